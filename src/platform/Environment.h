@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace vexo::platform {
+
+// The user's folders and the program's own path. Folders end in '/'.
+
+// The full path of the running program file (from /proc/self/exe, else
+// argv0 made absolute).
+QString programFilePath(const QString &argv0);
+
+// $HOME, else the password database's home, else "/".
+QString homeDirectory();
+
+// $XDG_CONFIG_HOME when it is absolute, else ~/.config/.
+QString configHome();
+
+// $XDG_RUNTIME_DIR when it is an absolute folder owned by this user with
+// mode 0700; else /tmp/vexofiler-<uid>/ created with mode 0700 (refused and
+// "" returned when it exists but belongs to another user or is open to
+// others).
+QString runtimeDirectory();
+
+// The login name ("" when it cannot be found).
+QString userName();
+
+std::uint32_t userId();
+
+// The uid of the process at the other end of a connected local socket, or
+// -1 when it cannot be learned.
+std::int64_t peerUserId(std::intptr_t socketDescriptor);
+
+} // namespace vexo::platform

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace vexo::platform {
+
+// Attribute bits of an entry. The numbering is the one the settings, colour
+// rules and key conditions were written for; DESIGN maps them to Linux:
+// read-only = the owner has no write bit, hidden = the name starts with '.',
+// system = device, FIFO or socket, reparse point = symbolic link.
+namespace FileAttribute {
+constexpr std::uint32_t ReadOnly = 0x1;
+constexpr std::uint32_t Hidden = 0x2;
+constexpr std::uint32_t System = 0x4;
+constexpr std::uint32_t Directory = 0x10;
+constexpr std::uint32_t Archive = 0x20;
+constexpr std::uint32_t ReparsePoint = 0x400;
+constexpr std::uint32_t Compressed = 0x800;
+constexpr std::uint32_t CloudOnly = 0x400000;
+} // namespace FileAttribute
+
+constexpr std::uint32_t kReparseTagSymlink = 0xA000000C;
+constexpr std::uint32_t kReparseTagMountPoint = 0xA0000003;
+
+enum class FileType : std::uint8_t {
+    Regular,
+    Directory,
+    Symlink,
+    Fifo,
+    Socket,
+    CharDevice,
+    BlockDevice,
+    Other,
+};
+
+// What a listing or a status query learns about one item. For a symbolic
+// link the type is Symlink and targetType tells what it points to (Other when
+// it dangles or loops); attributes then carry ReparsePoint, plus Directory
+// when the target is a folder, and size is the target's.
+struct FileStatus {
+    FileType type = FileType::Other;
+    FileType targetType = FileType::Other;
+    std::uint32_t attributes = 0;
+    std::uint32_t reparseTag = 0;
+    std::int64_t created = 0; // seconds since 1970 UTC; 0 when the file system keeps none
+    std::int64_t accessed = 0;
+    std::int64_t written = 0;
+    std::uint32_t writtenNanoseconds = 0;
+    std::uint64_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t mode = 0; // permission bits (07777)
+
+    bool isDirectory() const { return attributes & FileAttribute::Directory; }
+};
+
+struct DirectoryItem {
+    QString name;
+    FileStatus status;
+};
+
+// Receives the items of a listing one by one, on the thread that lists.
+class DirectoryVisitor {
+public:
+    virtual ~DirectoryVisitor() = default;
+    virtual void onItem(const DirectoryItem &item) = 0;
+};
+
+// Lets the thread that waits for a listing stop it and watch it.
+struct ListingControl {
+    std::atomic<bool> cancelled{false};
+    std::atomic<std::int64_t> itemsRead{0};
+};
+
+struct ListingSummary {
+    // Items the folder named but whose status could not be read (vanished
+    // between listing and status, an I/O error): left out, counted here.
+    int unreadableItems = 0;
+    int lastItemError = 0;
+};
+
+// What kind of medium a mounted file system lives on.
+enum class DriveType : std::uint8_t { Unknown, Removable, Fixed, Remote, CdRom, RamDisk };
+
+// One mounted file system, from /proc/self/mountinfo.
+struct MountPoint {
+    QString mountPoint; // without a trailing '/', except the root "/"
+    QString fileSystemType;
+    QString source;     // device or remote name ("/dev/sda2", "nas:/export")
+    QString label;      // volume label, "" when none is known
+    std::uint64_t device = 0; // major << 32 | minor, as FileStatus::device
+    DriveType driveType = DriveType::Unknown;
+    bool readOnly = false;
+};
+
+// Free and total space of the file system holding a path.
+struct VolumeSpace {
+    std::uint64_t totalBytes = 0;
+    std::uint64_t freeBytes = 0;    // available to this user
+    std::uint32_t blockSize = 0;    // allocation unit
+};
+
+// Holds an advisory lock on a folder until destroyed.
+class FolderLock {
+public:
+    virtual ~FolderLock() = default;
+};
+
+// The seam between the program and the file system. Every call does a whole
+// task and absorbs the soft cases; tests install their own implementation
+// (often a subclass of the real one) to inject faults that root cannot make
+// happen with chmod. All functions are safe to call from any thread.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    enum class Links { Follow, NoFollow };
+
+    // Lists a folder whole ("." and ".." included, as the kernel gives them),
+    // calling visitor for each item it could read. Fails when the folder
+    // cannot be opened or read at all; an item that cannot be read is counted
+    // in the summary and skipped. Returns Error::cancelled() when control was
+    // cancelled.
+    virtual Result<ListingSummary> listDirectory(const QString &folder, DirectoryVisitor &visitor,
+                                                 ListingControl *control) = 0;
+
+    virtual Result<FileStatus> status(const QString &path, Links links) = 0;
+
+    // Reads a regular file whole, up to maxBytes (more is an error, EFBIG).
+    // A FIFO or device is refused (EINVAL) without blocking.
+    virtual Result<QByteArray> readFile(const QString &path, std::int64_t maxBytes) = 0;
+
+    // Replaces path with data so that a reader sees the old or the new file,
+    // never a part: a temporary file in the same folder, fsync, rename. A link
+    // at path is followed so that the link stays. The old mode is kept.
+    virtual Result<void> replaceFile(const QString &path, const QByteArray &data) = 0;
+
+    // Creates the folder and missing parents (mode 0700 for new ones when
+    // privateMode, else 0777 less the umask). Existing folders are fine.
+    virtual Result<void> makeDirectories(const QString &path, bool privateMode) = 0;
+
+    // Whether a new file can be created in folder (tried for real).
+    virtual bool canCreateFileIn(const QString &folder) = 0;
+
+    // Waits for an exclusive advisory lock on folder (shared by every
+    // instance of the program that writes files there).
+    virtual Result<std::unique_ptr<FolderLock>> lockFolder(const QString &folder) = 0;
+
+    virtual Result<QList<MountPoint>> mounts() = 0;
+    virtual Result<VolumeSpace> volumeSpace(const QString &path) = 0;
+
+    // The process's current folder, ending in '/'.
+    virtual QString currentDirectory() = 0;
+};
+
+// The file system the program uses: the real one unless a test replaced it.
+FileSystem &fileSystem();
+
+// The real implementation (for tests that wrap it).
+FileSystem &realFileSystem();
+
+// Installs a replacement for the lifetime of the object (tests).
+class ScopedFileSystemOverride {
+public:
+    explicit ScopedFileSystemOverride(FileSystem &replacement);
+    ~ScopedFileSystemOverride();
+    ScopedFileSystemOverride(const ScopedFileSystemOverride &) = delete;
+    ScopedFileSystemOverride &operator=(const ScopedFileSystemOverride &) = delete;
+
+private:
+    FileSystem *m_previous;
+};
+
+} // namespace vexo::platform

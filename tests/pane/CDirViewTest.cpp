@@ -1,0 +1,209 @@
+#include "pane/CDirView.h"
+#include "pane/DriveSlotTable.h"
+#include "pane/HistoryStore.h"
+#include "pane/PlacePath.h"
+#include "pane/ReadRunner.h"
+#include "platform/FileName.h"
+#include "platform/PosixFileSystem.h"
+#include "settings/AppSettings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace vexo;
+
+namespace {
+
+class CDirViewTest : public ::testing::Test {
+protected:
+    CDirViewTest()
+        : services{settings, history, driveSlots, runner, {}}, pane(0, services)
+    {
+        settings.read(IniFile());
+        dir.writeFile("b.txt", "12345");
+        dir.writeFile("A.txt");
+        dir.writeFile("Makefile");
+        dir.writeFile(".hidden");
+        dir.writeFile("sub/inner.c");
+        dir.writeFile("sub/deeper/x");
+        dir.makeFolder("notes:");
+    }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (int i = 0; i < pane.entries().size(); ++i)
+            list.append(pane.entries()[i].name());
+        return list;
+    }
+    QString cursorName() const { return pane.cursorEntry() ? pane.cursorEntry()->name() : QString(); }
+
+    test::TempDir dir;
+    AppSettings settings;
+    HistoryStore history;
+    DriveSlotTable driveSlots;
+    InlineReadRunner runner;
+    PaneServices services;
+    CDirView pane;
+};
+
+} // namespace
+
+TEST_F(CDirViewTest, ReadsAFolderWholeAndPutsTheParentFirst)
+{
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    EXPECT_EQ(pane.path(), dir.path());
+    EXPECT_EQ(names(), (QStringList{u".."_qs, u"notes:"_qs, u"sub"_qs, u".hidden"_qs, u"A.txt"_qs, u"b.txt"_qs,
+                                    u"Makefile"_qs}));
+    EXPECT_EQ(pane.entries().largestSize(), 5u);
+    for (int i = 0; i < pane.entries().size(); ++i)
+        EXPECT_EQ(pane.entries()[i].order, i);
+
+    // Hidden files hidden: counted as left out.
+    settings.Option.FilerOpt |= FilerOptBit::HideHiddenFiles;
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    EXPECT_FALSE(names().contains(u".hidden"_qs));
+    EXPECT_EQ(pane.entries().leftOutCount(), 1);
+}
+
+TEST_F(CDirViewTest, PathsResolveAsAUserTypesThem)
+{
+    struct Row {
+        const char *name;
+        QString path;
+        QString expectedPath;
+        QString expectedCursor;
+    };
+    const Row rows[] = {
+        {"parent-step", dir.path() + u"sub/deeper/../"_qs, dir.path() + u"sub/"_qs, u"deeper"_qs},
+        {"no-trailing-slash", dir.path() + u"sub"_qs, dir.path() + u"sub/"_qs, u".."_qs},
+        {"a-file", dir.path() + u"sub/inner.c"_qs, dir.path() + u"sub/"_qs, u"inner.c"_qs},
+        {"colon-is-a-name", dir.path() + u"notes:"_qs, dir.path() + u"notes:/"_qs, u".."_qs},
+        {"dot-components", dir.path() + u"./sub/./deeper/"_qs, dir.path() + u"sub/deeper/"_qs, u".."_qs},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(pane.changeDirectory(row.path, u"*.*"_qs, {.rememberCursor = false}).changed);
+        EXPECT_EQ(pane.path(), row.expectedPath);
+        EXPECT_EQ(cursorName(), row.expectedCursor);
+    }
+}
+
+TEST_F(CDirViewTest, AFailedReadKeepsTheOldListPathAndMask)
+{
+    ASSERT_TRUE(pane.changeDirectory(dir.path(), u"*.txt"_qs).changed);
+    EXPECT_EQ(names(), (QStringList{u"A.txt"_qs, u"b.txt"_qs})); // ".." is no *.txt
+    ChangeDirectoryResult failed = pane.changeDirectory(dir.path() + u"missing/"_qs, u"*.c"_qs);
+    EXPECT_FALSE(failed.changed);
+    ASSERT_TRUE(failed.error.has_value());
+    EXPECT_EQ(failed.error->errorCode, ENOENT);
+    EXPECT_EQ(failed.error->path, dir.path() + u"missing/"_qs);
+    EXPECT_EQ(pane.path(), dir.path());
+    EXPECT_EQ(pane.mask().text(), u"*.txt");
+    EXPECT_EQ(names().size(), 2);
+
+    // A mask that accepts nothing fails the read, too.
+    EXPECT_FALSE(pane.changeDirectory(dir.path(), u" ; "_qs).changed);
+    EXPECT_EQ(pane.mask().text(), u"*.txt");
+}
+
+TEST_F(CDirViewTest, TheCursorReturnsToTheEntryLeftAndPrefersExactNames)
+{
+    dir.writeFile("Readme");
+    dir.writeFile("README");
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    ASSERT_TRUE(pane.setCursorToName(u"README"_qs));
+    ASSERT_TRUE(pane.changeDirectory(dir.path() + u"sub/"_qs).changed);
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    EXPECT_EQ(cursorName(), u"README");
+
+    settings.Option.FilerOpt |= FilerOptBit::NoCursorMemory;
+    ASSERT_TRUE(pane.changeDirectory(dir.path() + u"sub/"_qs).changed);
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    EXPECT_EQ(pane.cursor(), 0);
+}
+
+TEST_F(CDirViewTest, TheRootsParentIsTheDriveList)
+{
+    ASSERT_TRUE(pane.changeDirectory(u"/"_qs).changed);
+    EXPECT_FALSE(names().contains(u".."_qs));
+    ASSERT_TRUE(pane.changeDirectory(u"/../"_qs).changed);
+    EXPECT_EQ(pane.path(), QString());
+    ASSERT_GE(pane.entries().size(), 5);
+    EXPECT_TRUE(pane.entries()[0].isSpecial());
+    EXPECT_EQ(cursorName(), u"/"); // the row of the drive left
+    EXPECT_TRUE(pane.entries()[pane.cursor()].baseName().startsWith(u"C: "));
+    EXPECT_TRUE(names().contains(u"::/"_qs));
+    EXPECT_TRUE(names().contains(u"ftp://"_qs));
+
+    // The drive form: C: goes to the last folder seen on it.
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    ASSERT_TRUE(pane.changeDirectory(u""_qs).changed);
+    ASSERT_TRUE(pane.changeDirectory(u"C:"_qs).changed);
+    EXPECT_EQ(pane.path(), dir.path());
+    EXPECT_TRUE(pane.changeDirectory(u"c:"_qs).changed); // already there: nothing happens
+    EXPECT_EQ(pane.path(), dir.path());
+    EXPECT_FALSE(pane.changeDirectory(u"Y:"_qs).changed);
+
+    settings.Option.FilerOpt |= FilerOptBit::NoParentOfRootToDriveList;
+    ASSERT_TRUE(pane.changeDirectory(u"/"_qs).changed);
+    EXPECT_FALSE(pane.changeDirectory(u"/../"_qs).changed);
+    EXPECT_EQ(pane.path(), u"/");
+}
+
+TEST_F(CDirViewTest, OddNamesAndFaultsNeverLoseTheListing)
+{
+    dir.writeFile("caf\xE9.txt");
+    dir.makeSymlink("loop", "sub/loop");
+    dir.makeSymlink("nowhere", "sub/dangling");
+    dir.makeFifo("sub/pipe");
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    ASSERT_TRUE(pane.setCursorToName(platform::decodeFileName("caf\xE9.txt")));
+    const QString name = pane.cursorEntry()->name();
+    EXPECT_EQ(platform::encodeFileName(dir.path() + name), dir.encodedPath() + "caf\xE9.txt");
+
+    ASSERT_TRUE(pane.changeDirectory(dir.path() + u"sub/"_qs).changed);
+    EXPECT_TRUE(names().contains(u"loop"_qs));
+    EXPECT_TRUE(names().contains(u"dangling"_qs));
+    EXPECT_TRUE(names().contains(u"pipe"_qs));
+
+    // EIO in the middle of a large listing: the entries read are kept and
+    // the rest is counted as left out.
+    for (int i = 0; i < 300; ++i)
+        dir.writeFile("many/f" + QByteArray::number(i));
+    struct FailingLate : platform::PosixFileSystem {
+        int calls = 0;
+        long readDirectoryRecords(int handle, char *buffer, unsigned long size) override
+        {
+            if (++calls == 3)
+                return -EIO;
+            return PosixFileSystem::readDirectoryRecords(handle, buffer, std::min(size, 1024UL));
+        }
+    } failing;
+    platform::ScopedFileSystemOverride override(failing);
+    ASSERT_TRUE(pane.changeDirectory(dir.path() + u"many/"_qs).changed);
+    EXPECT_GT(pane.entries().size(), 1);
+    EXPECT_LT(pane.entries().size(), 300);
+    EXPECT_EQ(pane.entries().leftOutCount(), 1);
+}
+
+TEST_F(CDirViewTest, ACancelledReadLeavesThePaneAsItWas)
+{
+    struct CancellingRunner : ReadRunner {
+        void run(const std::function<void(platform::ListingControl &)> &work) override
+        {
+            platform::ListingControl control;
+            control.cancelled = true;
+            work(control);
+        }
+    } cancelling;
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    PaneServices cancellingServices{settings, history, driveSlots, cancelling, {}};
+    CDirView other(1, cancellingServices);
+    ChangeDirectoryResult result = other.changeDirectory(dir.path());
+    EXPECT_FALSE(result.changed);
+    EXPECT_FALSE(result.error.has_value()); // no error box for a cancel
+    EXPECT_EQ(other.path(), QString());
+}
