@@ -174,7 +174,9 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
                                            settings.Option.DirHistoryMax);
     }
 
-    ReadJob job;
+    // Shared with the worker: a read given up while stuck keeps its job.
+    auto shared = std::make_shared<ReadJob>();
+    ReadJob &job = *shared;
     job.mask = mask;
     job.leftPath = m_path;
     job.keepDirectoryNamesWhole = filerOpt & FilerOptBit::NoDirectoryExtension;
@@ -219,8 +221,8 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     }
     job.path = path;
 
-    m_services.runner.run([&job](platform::ListingControl &control) { job.execute(control); });
-
+    if (!m_services.runner.run([shared](platform::ListingControl &control) { shared->execute(control); }))
+        return result; // cancelled while the file system did not answer
     if (job.error) {
         if (!job.error->isCancelled())
             result.error = job.error;

@@ -357,22 +357,18 @@ AppSettings::Layout AppSettings::readLayout() const
     return layout;
 }
 
-Result<void> AppSettings::writeLayout(const Layout &layout)
+void AppSettings::writeLayout(IniFile &file, const Layout &layout) const
 {
-    return updateFile([&](IniFile &file) {
-        file.setValue(u"Layout", u"HRatio", QString::number(layout.HRatio));
-        file.setValue(u"Layout", u"HRatioMax", QString::number(layout.HRatioMax));
-        file.setValue(u"Layout", u"VRatio", QString::number(layout.VRatio));
-        file.setValue(u"Layout", u"VRatioMax", QString::number(layout.VRatioMax));
-    });
+    file.setValue(u"Layout", u"HRatio", QString::number(layout.HRatio));
+    file.setValue(u"Layout", u"HRatioMax", QString::number(layout.HRatioMax));
+    file.setValue(u"Layout", u"VRatio", QString::number(layout.VRatio));
+    file.setValue(u"Layout", u"VRatioMax", QString::number(layout.VRatioMax));
 }
 
-Result<void> AppSettings::writeIncrementalSearchSwitches()
+void AppSettings::writeIncrementalSearchSwitches(IniFile &file) const
 {
-    return updateFile([&](IniFile &file) {
-        file.setValue(u"IncrementalSearch", u"FromTop", QString::number(IncrementalSearch.FromTop));
-        file.setValue(u"IncrementalSearch", u"UseMigemo", QString::number(IncrementalSearch.UseMigemo));
-    });
+    file.setValue(u"IncrementalSearch", u"FromTop", QString::number(IncrementalSearch.FromTop));
+    file.setValue(u"IncrementalSearch", u"UseMigemo", QString::number(IncrementalSearch.UseMigemo));
 }
 
 QString AppSettings::readStartDirectory(int pane, const QString &defaultText) const
@@ -380,31 +376,29 @@ QString AppSettings::readStartDirectory(int pane, const QString &defaultText) co
     return m_ini.string(u"StartDirectory", startDirectoryKey(pane), defaultText);
 }
 
-Result<void> AppSettings::writeStartDirectory(int pane, const QString &path)
+void AppSettings::writeStartDirectory(IniFile &file, int pane, const QString &path) const
 {
-    return updateFile([&](IniFile &file) { file.setValue(u"StartDirectory", startDirectoryKey(pane), path); });
+    file.setValue(u"StartDirectory", startDirectoryKey(pane), path);
 }
 
-Result<void> AppSettings::writeWindowState(int left, int top, int right, int bottom)
+void AppSettings::writeWindowState(IniFile &file, int left, int top, int right, int bottom)
 {
     Option.StartSizeX = right - left;
     Option.StartSizeY = bottom - top;
     Option.StartPosX = left;
     Option.StartPosY = top;
     Option.SavedDpi = currentDpi;
-    return updateFile([&](IniFile &file) {
-        file.setValue(u"Option", u"StartSizeX", QString::number(Option.StartSizeX));
-        file.setValue(u"Option", u"StartSizeY", QString::number(Option.StartSizeY));
-        file.setValue(u"Option", u"StartPosX", QString::number(Option.StartPosX));
-        file.setValue(u"Option", u"StartPosY", QString::number(Option.StartPosY));
-        file.setValue(u"Option", u"SavedDpi", QString::number(Option.SavedDpi));
-    });
+    file.setValue(u"Option", u"StartSizeX", QString::number(Option.StartSizeX));
+    file.setValue(u"Option", u"StartSizeY", QString::number(Option.StartSizeY));
+    file.setValue(u"Option", u"StartPosX", QString::number(Option.StartPosX));
+    file.setValue(u"Option", u"StartPosY", QString::number(Option.StartPosY));
+    file.setValue(u"Option", u"SavedDpi", QString::number(Option.SavedDpi));
 }
 
-Result<void> AppSettings::writeActivePane(int pane)
+void AppSettings::writeActivePane(IniFile &file, int pane)
 {
     Option.StartViewNo = pane;
-    return updateFile([&](IniFile &file) { file.setValue(u"Option", u"StartViewNo", QString::number(pane)); });
+    file.setValue(u"Option", u"StartViewNo", QString::number(pane));
 }
 
 void AppSettings::completeStartDirectories(const QString &currentDirectory, const QString &home)

@@ -236,14 +236,17 @@ public:
 
     const IniFile &iniFile() const { return m_ini; }
 
+    // The writers of single keys edit a document; callers batch them in one
+    // updateFile() so that the file is locked and replaced once:
+    //   settings.updateFile([&](IniFile &f) { settings.writeActivePane(f, 1); });
     Layout readLayout() const;
-    Result<void> writeLayout(const Layout &layout);
-    Result<void> writeIncrementalSearchSwitches();
+    void writeLayout(IniFile &file, const Layout &layout) const;
+    void writeIncrementalSearchSwitches(IniFile &file) const;
     QString readStartDirectory(int pane, const QString &defaultText = {}) const;
-    Result<void> writeStartDirectory(int pane, const QString &path);
+    void writeStartDirectory(IniFile &file, int pane, const QString &path) const;
     // StartSizeX/Y, StartPosX/Y from the rectangle and SavedDpi = currentDpi.
-    Result<void> writeWindowState(int left, int top, int right, int bottom);
-    Result<void> writeActivePane(int pane);
+    void writeWindowState(IniFile &file, int left, int top, int right, int bottom);
+    void writeActivePane(IniFile &file, int pane);
 
     // Fills the empty start directories: on the first run both become home
     // (whatever the command line said); else mode 1 takes currentDirectory

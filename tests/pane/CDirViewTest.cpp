@@ -192,11 +192,12 @@ TEST_F(CDirViewTest, OddNamesAndFaultsNeverLoseTheListing)
 TEST_F(CDirViewTest, ACancelledReadLeavesThePaneAsItWas)
 {
     struct CancellingRunner : ReadRunner {
-        void run(const std::function<void(platform::ListingControl &)> &work) override
+        bool run(std::function<void(platform::ListingControl &)> work) override
         {
             platform::ListingControl control;
             control.cancelled = true;
             work(control);
+            return true;
         }
     } cancelling;
     ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);

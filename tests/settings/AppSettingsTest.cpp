@@ -145,7 +145,7 @@ TEST(AppSettingsTest, LoadsWritesAndKeepsAnUnreadableFile)
     settings.Option.Sort = 5;
     ASSERT_TRUE(settings.write().ok());
     const QString longPath = u"/"_qs + QString(600, u'x') + u'/';
-    ASSERT_TRUE(settings.writeStartDirectory(1, longPath).ok());
+    ASSERT_TRUE(settings.updateFile([&](IniFile &file) { settings.writeStartDirectory(file, 1, longPath); }).ok());
 
     AppSettings second;
     second.iniPath = settings.iniPath;

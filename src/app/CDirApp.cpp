@@ -1,0 +1,225 @@
+#include "app/CDirApp.h"
+
+#include "app/AboutDialog.h"
+#include "app/CDirDoc.h"
+#include "app/CMainFrame.h"
+#include "app/CommandLine.h"
+#include "app/FirstTimeDialog.h"
+#include "app/InstanceChannel.h"
+#include "app/LanguageDialog.h"
+#include "app/WaitingReadRunner.h"
+#include "pane/ErrorBox.h"
+#include "pane/PlacePath.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "settings/AppSettings.h"
+#include "settings/StringTable.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace vexo {
+
+namespace {
+
+constexpr int kTextNewText = 179;
+constexpr const char16_t *kExternalCommandSection = u"ExternalCommand";
+
+} // namespace
+
+std::pair<QString, QString> CDirApp::splitProgramPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return {folder, dot > 0 ? name.left(dot) : name};
+}
+
+QString CDirApp::desktopTextEditor()
+{
+    static constexpr const char *kEditors[] = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad",
+                                               "pluma", "xed", "featherpad", "geany"};
+    for (const char *editor : kEditors) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(editor));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+CDirApp::CDirApp(AppSettings &settings, const QString &programFilePath, const QStringList &arguments)
+    : m_settings(settings), m_arguments(arguments)
+{
+    std::tie(m_programDirectory, m_baseName) = splitProgramPath(programFilePath);
+}
+
+CDirApp::~CDirApp() = default;
+
+bool CDirApp::initInstance()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_settings.currentDpi = std::max(24, int(std::lround(screen->logicalDotsPerInch())));
+
+    const QString workingDirectory = platform::fileSystem().currentDirectory();
+    m_settings.iniPath = AppSettings::locateSettingsFile(m_programDirectory, m_baseName, platform::userName(),
+                                                         platform::configHome());
+    const CommandLine line = CommandLine::fromArguments(m_arguments);
+    if (line.iniValue)
+        m_settings.iniPath = CommandLine::settingsPathFor(m_settings.iniPath, *line.iniValue, workingDirectory);
+    line.applyTo(m_settings, workingDirectory);
+
+    m_settings.load();
+    m_settings.completeStartDirectories(workingDirectory, platform::homeDirectory());
+
+    if (handOverToRunningInstance())
+        return false;
+
+    loadLanguageResources(false);
+
+    m_runner = std::make_unique<WaitingReadRunner>([this](std::optional<qint64> itemsRead) {
+        if (m_frame)
+            m_frame->showReadProgress(itemsRead);
+    });
+    m_document = std::make_unique<CDirDoc>(m_settings, *m_runner);
+    m_frame = std::make_unique<CMainFrame>(*this, *m_document);
+    m_frame->show();
+
+    m_channel = std::make_unique<InstanceChannel>();
+    m_channel->listen(InstanceChannel::defaultSocketPath(), [this](quint32 kind, const QStringList &words) {
+        return m_frame->receiveCommandLine(kind == InstanceChannel::Text ? CommandLine::splitWords(words.value(0))
+                                                                         : words);
+    });
+
+    if (m_settings.iniUnreadable)
+        showSystemError(m_frame.get(), m_settings.iniError.errorCode,
+                        uiText(TextId::SettingsUnreadable) + u'\n' + m_settings.iniPath);
+
+    m_frame->openStartDirectories();
+    if (m_settings.firstRun)
+        runFirstRunFlow();
+    return true;
+}
+
+void CDirApp::exitInstance()
+{
+    m_channel.reset();
+    m_frame.reset();
+    m_document.reset();
+}
+
+bool CDirApp::handOverToRunningInstance()
+{
+    const std::uint32_t flags = m_settings.commandLineFlags;
+    const bool allowFurther = !(flags & CommandLineFlag::NoMulti)
+        && ((flags & CommandLineFlag::Multi) || m_settings.Option.NoMultiInstance == 0);
+    if (allowFurther)
+        return false;
+    // Paths go over made absolute: a relative one means this process's
+    // folder, not the receiver's.
+    const QString workingDirectory = platform::fileSystem().currentDirectory();
+    QStringList words;
+    for (const QString &word : m_arguments) {
+        const bool isOption = word.size() > 1 && word.startsWith(u'-');
+        if (isOption || word.startsWith(u'/') || PlacePath::isProtocolPath(word))
+            words.append(word);
+        else
+            words.append(workingDirectory + word);
+    }
+    const std::optional<bool> taken = InstanceChannel::handOver(InstanceChannel::defaultSocketPath(), words);
+    return taken.value_or(false);
+}
+
+void CDirApp::loadLanguageResources(bool showErrors)
+{
+    StringTable &table = StringTable::instance();
+    const int language = m_settings.Option.Language;
+    const bool japanese = language == 1 || (language != 2 && QLocale::system().language() == QLocale::Japanese);
+    if (japanese) {
+        table.useBuiltIn();
+        m_helpFile = m_programDirectory + m_baseName + QStringLiteral(".html");
+        return;
+    }
+    const QString catalogue = m_programDirectory + m_baseName + QStringLiteral("ENU.lng");
+    if (!table.hasCatalogue()) {
+        if (!table.loadCatalogue(catalogue).ok()) {
+            if (showErrors)
+                showErrorMessage(m_frame.get(), catalogue + QStringLiteral(" not found"));
+            return;
+        }
+    }
+    m_helpFile = m_programDirectory + m_baseName + QStringLiteral("ENU.html");
+}
+
+void CDirApp::showLanguageDialog()
+{
+    LanguageDialog dialog(m_settings.Option.Language, m_frame.get());
+    if (dialog.exec() != QDialog::Accepted || dialog.language() == m_settings.Option.Language)
+        return;
+    m_settings.Option.Language = dialog.language();
+    if (Result<void> written = m_settings.write(); !written)
+        showSystemError(m_frame.get(), written.error().errorCode, uiText(TextId::SettingsWriteFailed));
+    StringTable::instance().useBuiltIn();
+    loadLanguageResources(true);
+    m_frame->retranslate();
+}
+
+void CDirApp::showFirstTimeDialog()
+{
+    FirstTimeDialog dialog(m_settings.Option.TransOpt, m_settings.Option.FilerOpt, m_frame.get());
+    if (dialog.exec() == QDialog::Accepted) {
+        m_settings.Option.TransOpt = dialog.transOpt();
+        m_settings.Option.FilerOpt = dialog.filerOpt();
+    }
+    if (Result<void> written = m_settings.write(); !written)
+        showSystemError(m_frame.get(), written.error().errorCode, uiText(TextId::SettingsWriteFailed));
+}
+
+void CDirApp::showAboutBox()
+{
+    AboutDialog dialog(platform::userName(), m_settings.iniPath, m_frame.get());
+    dialog.exec();
+}
+
+void CDirApp::runFirstRunFlow()
+{
+    showLanguageDialog();
+    showFirstTimeDialog();
+    m_settings.Option.Editor = desktopTextEditor();
+    appendFirstRunCommand();
+    if (Result<void> written = m_settings.write(); !written)
+        showSystemError(m_frame.get(), written.error().errorCode, uiText(TextId::SettingsWriteFailed));
+}
+
+void CDirApp::appendFirstRunCommand()
+{
+    const QString program = m_settings.Option.Editor.isEmpty() ? QStringLiteral("xdg-open") : m_settings.Option.Editor;
+    (void)m_settings.updateFile([&](IniFile &file) {
+        QList<IniFile::Entry> commands = file.section(kExternalCommandSection);
+        int index = 0;
+        for (bool taken = true; taken && index < 256; ) {
+            taken = false;
+            for (const IniFile::Entry &entry : commands) {
+                if (IniFile::parseProfileInteger(entry.first) == index) {
+                    taken = true;
+                    ++index;
+                    break;
+                }
+            }
+        }
+        if (index >= 256)
+            return;
+        commands.append({QString::number(index), QStringLiteral("%1,%2,%3,%4")
+                                                     .arg(uiText(kTextNewText))
+                                                     .arg(0)
+                                                     .arg(program, QStringLiteral("\"$N\""))});
+        file.replaceSection(kExternalCommandSection, commands);
+    });
+}
+
+} // namespace vexo

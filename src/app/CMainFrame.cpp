@@ -1,0 +1,240 @@
+#include "app/CMainFrame.h"
+
+#include "app/CDirApp.h"
+#include "app/CDirDoc.h"
+#include "app/CommandLine.h"
+#include "pane/BusyFlag.h"
+#include "pane/DirPaneView.h"
+#include "pane/ErrorBox.h"
+#include "platform/FileSystem.h"
+#include "settings/AppSettings.h"
+#include "settings/StringTable.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+
+namespace vexo {
+
+namespace {
+
+constexpr int kTextQueryExit = 242;
+constexpr int kTextHelpMenu = 61010;
+constexpr int kTitleLimit = 1023;
+constexpr int kQueryExitBit = 0x10;
+
+} // namespace
+
+CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document(document)
+{
+    setObjectName(QStringLiteral("CVexoApp"));
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setHandleWidth(std::max<int>(1, document.settings().Option.SplitterWidth));
+    m_splitter->setChildrenCollapsible(false);
+    for (int i = 0; i < 2; ++i) {
+        auto *view = new DirPaneView(document.pane(i), document.settings(), m_splitter);
+        m_views[size_t(i)] = view;
+        m_splitter->addWidget(view);
+        connect(view, &DirPaneView::focusEntered, this, &CMainFrame::activatePane);
+        connect(view, &DirPaneView::pathChanged, this, &CMainFrame::onPathChanged);
+        connect(view, &DirPaneView::switchPaneRequested, this,
+                [this] { activatePane(1 - m_document.activePane()); });
+    }
+    setCentralWidget(m_splitter);
+    statusBar();
+    buildMenu();
+    setTitle({});
+    restoreGeometryFromSettings();
+}
+
+void CMainFrame::buildMenu()
+{
+    menuBar()->clear();
+    QMenu *help = menuBar()->addMenu(uiText(kTextHelpMenu));
+    help->addAction(uiText(kMenuLanguage), this, [this] { m_app.showLanguageDialog(); });
+    help->addAction(uiText(kMenuFirstTime), this, [this] { m_app.showFirstTimeDialog(); });
+    help->addSeparator();
+    help->addAction(uiText(kMenuAbout), this, [this] { m_app.showAboutBox(); });
+}
+
+void CMainFrame::retranslate()
+{
+    buildMenu();
+}
+
+void CMainFrame::restoreGeometryFromSettings()
+{
+    const AppSettings::OptionSection &option = m_document.settings().Option;
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    QSize size(std::min(1100, available.width()), std::min(720, available.height()));
+    if (option.StartSizeMode != 0 && option.StartSizeX > 0 && option.StartSizeY > 0)
+        size = QSize(std::min(option.StartSizeX, available.width()), std::min(option.StartSizeY, available.height()));
+    resize(size);
+    if (option.StartPosMode != 0) {
+        const QRect wanted(QPoint(option.StartPosX, option.StartPosY), size);
+        // A place off every screen puts the window on the primary one.
+        if (available.intersects(wanted))
+            move(wanted.topLeft());
+    }
+    const AppSettings::Layout layout = m_document.settings().readLayout();
+    const qint64 total = 100000;
+    const qint64 left = total * layout.HRatio / std::max(1, layout.HRatioMax);
+    m_splitter->setSizes({int(left), int(total - left)});
+}
+
+void CMainFrame::setTitle(const QString &text)
+{
+    QString title = QStringLiteral("VEXO");
+    if (!text.isEmpty())
+        title = QStringLiteral("%1 - [%2]").arg(title, text).left(kTitleLimit);
+    setWindowTitle(title);
+}
+
+void CMainFrame::activatePane(int index)
+{
+    m_document.setActivePane(index);
+    for (int i = 0; i < 2; ++i)
+        m_views[size_t(i)]->setActive(i == index);
+    if (!m_views[size_t(index)]->hasFocus())
+        m_views[size_t(index)]->setFocus();
+    setTitle(m_document.pane(index).path());
+}
+
+void CMainFrame::onPathChanged(int index)
+{
+    if (index == m_document.activePane())
+        setTitle(m_document.pane(index).path());
+}
+
+bool CMainFrame::openingAllowed() const
+{
+    const AppSettings &settings = m_document.settings();
+    if (settings.commandLineFlags & CommandLineFlag::NoExec)
+        return false;
+    return (settings.commandLineFlags & CommandLineFlag::Exec) || settings.Option.StartNoDefExec == 0;
+}
+
+void CMainFrame::openStartDirectories()
+{
+    AppSettings &settings = m_document.settings();
+    const int active = (settings.Option.FilerOpt & FilerOptBit::SaveHorizontalSplit) ? settings.Option.StartViewNo : 0;
+    activatePane(active);
+    for (int i = 0; i < 2; ++i) {
+        DirPaneView &view = *m_views[size_t(i)];
+        const QString start = settings.startDirectory[size_t(i)];
+        if (start.isEmpty() || !view.changeDirectory(start))
+            view.changeDirectory(platform::fileSystem().currentDirectory());
+        const QString &cursorName = settings.startCursorName[size_t(i)];
+        if (!cursorName.isEmpty() && view.pane().setCursorToName(cursorName)) {
+            view.refreshView();
+            if (i == active && openingAllowed())
+                view.openCursorEntry();
+        }
+    }
+    activatePane(active);
+}
+
+bool CMainFrame::receiveCommandLine(const QStringList &words)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (BusyFlag::isSet() || QApplication::activeModalWidget())
+        return true;
+    AppSettings &settings = m_document.settings();
+    const CommandLine line = CommandLine::fromArguments(words);
+    // A running program keeps its settings file: INI= is not obeyed here.
+    line.applyTo(settings, platform::fileSystem().currentDirectory());
+
+    const int active = m_document.activePane();
+    const bool both = !settings.startDirectory[0].isEmpty() && !settings.startDirectory[1].isEmpty();
+    const bool actOrder = line.flags & CommandLineFlag::ActOrder;
+    for (int given = 0; given < 2; ++given) {
+        const QString &path = settings.startDirectory[size_t(given)];
+        if (path.isEmpty())
+            continue;
+        int target;
+        if (given == 0)
+            target = both ? (actOrder ? active : 0) : ((line.flags & CommandLineFlag::NotAct) ? 1 - active : active);
+        else
+            target = actOrder ? 1 - active : 1;
+        DirPaneView &view = *m_views[size_t(target)];
+        if (view.pane().isOperationRunning())
+            continue;
+        if (!view.changeDirectory(path))
+            continue;
+        const QString &cursorName = settings.startCursorName[size_t(given)];
+        if (!cursorName.isEmpty() && view.pane().setCursorToName(cursorName)) {
+            view.refreshView();
+            if (target == m_document.activePane() && openingAllowed())
+                view.openCursorEntry();
+        }
+    }
+    return true;
+}
+
+void CMainFrame::showReadProgress(std::optional<qint64> itemsRead)
+{
+    if (itemsRead)
+        statusBar()->showMessage(uiText(TextId::ReadingFolder).arg(*itemsRead));
+    else
+        statusBar()->clearMessage();
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (BusyFlag::isSet()) {
+        event->ignore();
+        return;
+    }
+    if (m_document.settings().Option.QueryFlag & kQueryExitBit) {
+        const auto answer = QMessageBox::warning(this, QStringLiteral("VEXO"), uiText(kTextQueryExit),
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    storeStateAtExit();
+    event->accept();
+}
+
+void CMainFrame::storeStateAtExit()
+{
+    if (m_stateStored)
+        return;
+    m_stateStored = true;
+    AppSettings &settings = m_document.settings();
+    if (settings.iniUnreadable)
+        return; // never written over: it was said at start
+    const QRect frame = normalGeometry();
+    const std::uint32_t filerOpt = settings.Option.FilerOpt;
+    const QList<int> sizes = m_splitter->sizes();
+    Result<void> written = settings.updateFile([&](IniFile &file) {
+        settings.writeWindowState(file, frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1);
+        if (filerOpt & FilerOptBit::SaveHorizontalSplit) {
+            settings.writeActivePane(file, m_document.activePane());
+            AppSettings::Layout layout = settings.readLayout();
+            if (sizes.size() == 2 && sizes[0] + sizes[1] > 0) {
+                layout.HRatio = sizes[0];
+                layout.HRatioMax = sizes[0] + sizes[1];
+            }
+            settings.writeLayout(file, layout);
+        }
+        settings.writeIncrementalSearchSwitches(file);
+        for (int i = 0; i < 2; ++i) {
+            const int mode = i == 0 ? settings.Option.StartDirMode0 : settings.Option.StartDirMode1;
+            if (mode != 2)
+                settings.writeStartDirectory(file, i, m_document.pane(i).path());
+        }
+    });
+    if (!written)
+        showSystemError(this, written.error().errorCode, uiText(TextId::SettingsWriteFailed) + u'\n' + settings.iniPath);
+}
+
+} // namespace vexo
