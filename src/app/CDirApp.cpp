@@ -12,6 +12,7 @@
 #include "pane/PlacePath.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/TerminationSignals.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
@@ -99,6 +100,13 @@ bool CDirApp::initInstance()
     if (m_settings.iniUnreadable)
         showSystemError(m_frame.get(), m_settings.iniError.errorCode,
                         uiText(TextId::SettingsUnreadable) + u'\n' + m_settings.iniPath);
+
+    // Asked to end (a session closing, kill): store the state as a closed
+    // window does, without questions.
+    platform::installTerminationHandler([this] {
+        m_frame->storeStateAtExit();
+        QCoreApplication::quit();
+    });
 
     m_frame->openStartDirectories();
     if (m_settings.firstRun)

@@ -6,6 +6,7 @@
 #include "pane/BusyFlag.h"
 #include "pane/DirPaneView.h"
 #include "pane/ErrorBox.h"
+#include "platform/FileName.h"
 #include "platform/FileSystem.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
@@ -90,7 +91,7 @@ void CMainFrame::setTitle(const QString &text)
 {
     QString title = QStringLiteral("VEXO");
     if (!text.isEmpty())
-        title = QStringLiteral("%1 - [%2]").arg(title, text).left(kTitleLimit);
+        title = QStringLiteral("%1 - [%2]").arg(title, platform::displayText(text)).left(kTitleLimit);
     setWindowTitle(title);
 }
 

@@ -50,13 +50,16 @@ public:
     // Rebuilds the texts that depend on the language.
     void retranslate();
 
+    // Stores the window state, the active pane, the split and the start
+    // directories (once; closing calls it too).
+    void storeStateAtExit();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenu();
     void restoreGeometryFromSettings();
-    void storeStateAtExit();
     void onPathChanged(int index);
     bool openingAllowed() const;
 

@@ -85,7 +85,7 @@ QString CommandLine::settingsPathFor(const QString &current, const QString &valu
         folder = workingDirectory + folder;
     const QString name = value.mid(valueSlash + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
-    const bool hasExtension = dot > 0;
+    const bool hasExtension = dot >= 0;
     const QString base = hasExtension ? name.left(dot) : name;
     const QString extension = hasExtension ? name.mid(dot + 1) : QStringLiteral("INI");
     if (base.isEmpty())

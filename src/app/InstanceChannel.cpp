@@ -85,19 +85,21 @@ bool InstanceChannel::listen(const QString &socketPath, Handler handler)
 {
     if (socketPath.isEmpty())
         return false;
+    // Listening with access options replaces a socket file that exists, so
+    // ask first whether an instance answers there; a file nobody answers on
+    // is a crashed instance's.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(socketPath);
+        if (probe.waitForConnected(300))
+            return false;
+    }
+    QLocalServer::removeServer(socketPath);
     m_handler = std::move(handler);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath)) {
-        // A socket file nobody answers on is a crashed instance's.
-        QLocalSocket probe;
-        probe.connectToServer(socketPath);
-        if (probe.waitForConnected(500))
-            return false;
-        QLocalServer::removeServer(socketPath);
-        if (!m_server->listen(socketPath))
-            return false;
-    }
+    if (!m_server->listen(socketPath))
+        return false;
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::onNewConnection);
     return true;
 }

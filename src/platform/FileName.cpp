@@ -156,4 +156,19 @@ bool hasUndecodableBytes(const QString &name)
     return false;
 }
 
+QString displayText(const QString &name)
+{
+    if (!hasUndecodableBytes(name))
+        return name;
+    QString shown = name;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char16_t c = shown.at(i).unicode();
+        if (c >= 0xD800 && c <= 0xDBFF)
+            ++i;
+        else if (c >= 0xDC80 && c <= 0xDCFF)
+            shown[i] = QChar(0xFFFD);
+    }
+    return shown;
+}
+
 } // namespace vexo::platform

@@ -26,4 +26,7 @@ QByteArray encodeFileName(const QString &name);
 // replacement glyph by the views).
 bool hasUndecodableBytes(const QString &name);
 
+// The name for showing: each byte that is not UTF-8 becomes U+FFFD.
+QString displayText(const QString &name);
+
 } // namespace vexo::platform

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X server, moves a pane with keys,
+# hands a folder over from a second instance and ends the first one as a
+# session would; then checks what the settings file kept.
+set -euo pipefail
+program=$1
+
+if [ "${2:-}" = "--under-x" ]; then
+  # Runs on the virtual display: $work, $ini and $handed come from below.
+  "$program" "-INI=$ini" "$work/left" "$work/right" &
+  first=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | head -n 1)
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+  xdotool key --delay 150 Down Return Tab
+  sleep 0.5
+
+  # A second start hands its path to the running program and ends at once.
+  timeout 20 "$program" "-INI=$ini" "$handed"
+  sleep 1
+  title=$(xdotool getwindowname "$window")
+  case $title in
+    *"$shown/]") ;;
+    *) echo "the title after the hand-over is '$title'" >&2; kill "$first"; exit 1 ;;
+  esac
+
+  kill -TERM "$first"
+  timeout 20 tail --pid="$first" -f /dev/null
+  exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export ASAN_OPTIONS=detect_leaks=0   # the desktop libraries keep their caches to the end
+unset QT_QPA_PLATFORM
+
+mkdir -p "$work/left/sub" "$work/right"
+handed=$(printf "$work/caf\xe9")   # a name that is not UTF-8
+shown="$work/caf"$'\xef\xbf\xbd'  # and how the title shows it
+mkdir -p "$handed"
+ini=$work/test.INI
+printf '[Option]\nLanguage=1\nNoMultiInstance=1\n' > "$ini"
+export work ini handed shown
+
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$program" --under-x
+
+grep -qaxF "0=$work/left/sub/" "$ini" || { echo "pane 0 did not keep the folder entered with keys" >&2; cat "$ini" >&2; exit 1; }
+grep -qaxF "1=$handed/" "$ini" || { echo "pane 1 did not keep the handed-over folder" >&2; cat "$ini" >&2; exit 1; }
+echo "ok"
