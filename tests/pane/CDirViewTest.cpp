@@ -208,3 +208,48 @@ TEST_F(CDirViewTest, ACancelledReadLeavesThePaneAsItWas)
     EXPECT_FALSE(result.error.has_value()); // no error box for a cancel
     EXPECT_EQ(other.path(), QString());
 }
+
+TEST_F(CDirViewTest, TheNetworkLevelListsNetworkMountsAndEntersThem)
+{
+    // The machine has no network mounts: this file system says it has one,
+    // mounted on a real folder.
+    struct WithNetworkMount : platform::PosixFileSystem {
+        QString folder;
+        Result<QList<platform::MountPoint>> mounts() override
+        {
+            platform::MountPoint root;
+            root.mountPoint = u"/"_qs;
+            root.fileSystemType = u"ext4"_qs;
+            root.driveType = platform::DriveType::Fixed;
+            platform::MountPoint nas;
+            nas.mountPoint = folder;
+            nas.fileSystemType = u"nfs4"_qs;
+            nas.source = u"nas:/export"_qs;
+            nas.driveType = platform::DriveType::Remote;
+            return QList<platform::MountPoint>{root, nas};
+        }
+    } fs;
+    fs.folder = dir.path() + u"sub"_qs;
+    platform::ScopedFileSystemOverride override(fs);
+
+    ASSERT_TRUE(pane.changeDirectory(PlacePath::kNetworkRoot.toString()).changed);
+    EXPECT_EQ(pane.path(), PlacePath::kNetworkRoot.toString());
+    ASSERT_EQ(pane.entries().size(), 1);
+    const CFileInfo &item = pane.entries()[0];
+    EXPECT_TRUE(item.isNetworkItem());
+    EXPECT_EQ(item.name(), fs.folder);
+    EXPECT_EQ(item.baseName(), u"nas:/export");
+
+    // Entering the item shows the real folder.
+    ASSERT_TRUE(pane.changeDirectory(pane.path() + item.name() + u'/').changed);
+    EXPECT_EQ(pane.path(), fs.folder + u'/');
+    EXPECT_TRUE(names().contains(u"inner.c"_qs));
+
+    // The drive list shows it with its remote name (and, without FilerOpt
+    // 0x10, with its folder).
+    settings.Option.FilerOpt &= ~FilerOptBit::NoNetworkVolumeNames;
+    ASSERT_TRUE(pane.changeDirectory(QString()).changed);
+    const int row = pane.entries().indexOfName(fs.folder + u'/');
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(pane.entries()[row].baseName(), u"D: nas:/export\t"_qs + fs.folder);
+}
