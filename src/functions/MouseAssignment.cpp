@@ -7,35 +7,39 @@
 
 namespace vexo {
 
+namespace {
+
+// The setting for the modifiers held: Shift+Ctrl, Shift, Ctrl, or none.
+int settingFor(int modifiers, int plain, int shift, int ctrl, int shiftCtrl)
+{
+    const bool withShift = modifiers & KeyModifier::Shift;
+    const bool withCtrl = modifiers & KeyModifier::Ctrl;
+    return withShift && withCtrl ? shiftCtrl : withShift ? shift : withCtrl ? ctrl : plain;
+}
+
+} // namespace
+
 WheelResult MouseAssignment::wheel(const MouseSettings &settings, WindowKind kind, int modifiers, int notches)
 {
     WheelResult result;
     if (notches == 0)
         return result;
-    const bool shift = modifiers & KeyModifier::Shift;
-    const bool ctrl = modifiers & KeyModifier::Ctrl;
     int setting = Scroll;
     int lines = 1;
     switch (kind) {
     case WindowKind::Dir:
-        setting = shift && ctrl ? settings.dirWheelFuncShiftCtrl
-            : shift             ? settings.dirWheelFuncShift
-            : ctrl              ? settings.dirWheelFuncCtrl
-                                : int(Scroll);
+        setting = settingFor(modifiers, Scroll, settings.dirWheelFuncShift, settings.dirWheelFuncCtrl,
+                             settings.dirWheelFuncShiftCtrl);
         lines = settings.dirWheelScroll;
         break;
     case WindowKind::Text:
-        setting = shift && ctrl ? settings.textWheelFuncShiftCtrl
-            : shift             ? settings.textWheelFuncShift
-            : ctrl              ? settings.textWheelFuncCtrl
-                                : int(Scroll);
+        setting = settingFor(modifiers, Scroll, settings.textWheelFuncShift, settings.textWheelFuncCtrl,
+                             settings.textWheelFuncShiftCtrl);
         lines = settings.textWheelScroll;
         break;
     case WindowKind::Graph:
-        setting = shift && ctrl ? settings.graphWheelFuncShiftCtrl
-            : shift             ? settings.graphWheelFuncShift
-            : ctrl              ? settings.graphWheelFuncCtrl
-                                : settings.graphWheelFunc;
+        setting = settingFor(modifiers, settings.graphWheelFunc, settings.graphWheelFuncShift, settings.graphWheelFuncCtrl,
+                             settings.graphWheelFuncShiftCtrl);
         break;
     case WindowKind::Preview:
         break;

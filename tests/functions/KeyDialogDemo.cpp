@@ -1,5 +1,7 @@
-// Shows the key dialog with the built-in maps, for looking at it.
+// Shows the key dialog with the built-in maps (or, with --mouse, the mouse
+// dialog with the default settings), for looking at them.
 #include "functions/ConfigKeyDialog.h"
+#include "functions/ConfigMouseDialog.h"
 #include "functions/KeyMaps.h"
 #include "functions/KeyTranslator.h"
 
@@ -11,6 +13,10 @@ using namespace vexo;
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    if (application.arguments().contains(QStringLiteral("--mouse"))) {
+        ConfigMouseDialog dialog(MouseSettings{}, [](int) {});
+        return dialog.exec() == QDialog::Accepted ? 0 : 1;
+    }
     KeyMaps maps;
     KeyDialogOptions options;
     options.sources.externalCommands = {{QStringLiteral("Terminal"), QStringLiteral("/usr/bin/x-terminal-emulator")}};
