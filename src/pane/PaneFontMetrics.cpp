@@ -1,0 +1,55 @@
+#include "pane/PaneFontMetrics.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace vexo {
+
+namespace {
+constexpr std::uint8_t kShiftJisCharSet = 128;
+}
+
+PaneFontMetrics PaneFontMetrics::measure(const QFont &font, std::uint8_t charSet)
+{
+    const QFontMetrics metrics(font);
+    PaneFontMetrics result;
+    result.lineHeight = std::max(1, metrics.height());
+    result.averageCharWidth = std::max(1, metrics.averageCharWidth());
+    result.proportional = !QFontInfo(font).fixedPitch();
+    result.italic = QFontInfo(font).italic();
+    auto width = [&](QStringView text) { return std::max(1, metrics.horizontalAdvance(text.toString())); };
+    if (result.proportional) {
+        result.digitWidth = width(u"4");
+        result.wideWidth = width(u"W");
+        result.blankWidth = width(u" ");
+        result.commaWidth = width(u",");
+        result.slashWidth = width(u"/");
+        result.colonWidth = width(u":");
+        result.dotWidth = width(u".");
+        result.kWidth = width(u"K");
+    } else {
+        const int cell = std::max(1, width(u"xx") / 2);
+        result.digitWidth = result.wideWidth = result.blankWidth = result.commaWidth = cell;
+        result.slashWidth = result.colonWidth = result.dotWidth = result.kWidth = cell;
+    }
+    if (result.italic || font.weight() > QFont::Normal)
+        result.overhang = std::max(0, -metrics.minRightBearing());
+    result.ellipsis = !result.proportional && charSet == kShiftJisCharSet ? QStringLiteral("\u2026") : QStringLiteral("...");
+    result.ellipsisWidth = width(result.ellipsis);
+    return result;
+}
+
+PaneFontMetrics PaneFontMetrics::uniform(int width, int height)
+{
+    PaneFontMetrics result;
+    result.lineHeight = height;
+    result.averageCharWidth = result.digitWidth = result.wideWidth = result.blankWidth = width;
+    result.commaWidth = result.slashWidth = result.colonWidth = result.dotWidth = result.kWidth = width;
+    result.proportional = false;
+    result.ellipsisWidth = 3 * width;
+    return result;
+}
+
+} // namespace vexo
