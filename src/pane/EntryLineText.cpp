@@ -6,6 +6,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace vexo {
 
 namespace {
@@ -64,12 +66,30 @@ QString sizeTag(const CFileInfo &entry, int sizeDisplayMode)
 
 QString displayName(const QString &name)
 {
-    QString shown = platform::displayText(name);
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20)
-            c = QChar(char16_t(0x2400 + c.unicode()));
-        else if (c.unicode() == 0x7F)
-            c = QChar(char16_t(0x2421));
+    const QString decoded = platform::displayText(name);
+    const bool hasControl = std::any_of(decoded.begin(), decoded.end(),
+                                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    if (!hasControl)
+        return decoded;
+    QString shown;
+    shown.reserve(decoded.size() + 8);
+    for (QChar c : decoded) {
+        switch (c.unicode()) {
+        case u'\t':
+            shown += QStringLiteral("\\t");
+            break;
+        case u'\n':
+            shown += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            shown += QStringLiteral("\\r");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
     }
     return shown;
 }

@@ -34,10 +34,10 @@ struct EntryLineText {
     static EntryLineText of(const CFileInfo &entry, const EntryTextOptions &options);
 };
 
-// The name as a line shows it: every control character as its visible
-// symbol (a tab or a line break in a name must not break the line), every
-// byte that is not UTF-8 as U+FFFD.
-//   "a\tb" => "a\u2409b",  "x\xFF" (decoded) => "x\uFFFD"
+// The name as a line shows it: control characters escaped (a tab or a line
+// break in a name must not break the line), every byte that is not UTF-8
+// as U+FFFD.
+//   "a<TAB>b" => "a\\tb",  "a<0x01>" => "a\\x01",  "x\xFF" (decoded) => "x\uFFFD"
 QString displayName(const QString &name);
 
 // text cut to width pixels: as many leading characters as fit in width less

@@ -1,14 +1,27 @@
 #include "pane/PaneFontMetrics.h"
 
+#include "settings/AppSettings.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace vexo {
 
 namespace {
 constexpr std::uint8_t kShiftJisCharSet = 128;
+}
+
+QFont fontFromLogFont(const LogFont &font)
+{
+    QFont qfont(font.lfFaceName);
+    qfont.setPixelSize(std::max(1, std::abs(font.lfHeight)));
+    qfont.setWeight(QFont::Weight(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 100, 900)));
+    qfont.setItalic(font.lfItalic != 0);
+    return qfont;
 }
 
 PaneFontMetrics PaneFontMetrics::measure(const QFont &font, std::uint8_t charSet)
@@ -19,7 +32,10 @@ PaneFontMetrics PaneFontMetrics::measure(const QFont &font, std::uint8_t charSet
     result.averageCharWidth = std::max(1, metrics.averageCharWidth());
     result.proportional = !QFontInfo(font).fixedPitch();
     result.italic = QFontInfo(font).italic();
-    auto width = [&](QStringView text) { return std::max(1, metrics.horizontalAdvance(text.toString())); };
+    // Rounded up: columns built from rounded-down glyphs would cut the last
+    // digit of a date.
+    const QFontMetricsF exact(font);
+    auto width = [&](QStringView text) { return std::max(1, int(std::ceil(exact.horizontalAdvance(text.toString())))); };
     if (result.proportional) {
         result.digitWidth = width(u"4");
         result.wideWidth = width(u"W");

@@ -7,6 +7,11 @@
 
 namespace vexo {
 
+struct LogFont;
+
+// The font of a settings font slot.
+QFont fontFromLogFont(const LogFont &font);
+
 // The glyph widths a pane lays its columns out with, measured once per
 // font. A fixed-pitch font takes half the width of "xx" for every glyph.
 struct PaneFontMetrics {

@@ -49,7 +49,7 @@ TEST(EntryLineTextTest, NamesExtensionsSizesAndTags)
         {"other-reparse-folder", makeEntry(u"o"_qs, dir | link, 0, 0x80000017), false, u"o"_qs, {}, u"<DIR>"_qs},
         {"link-to-file", makeEntry(u"l.txt"_qs, link, 99, 0xA000000C), false, u"l"_qs, u".txt"_qs, u"<sym>"_qs},
         {"unknown-size", makeEntry(u"u.bin"_qs, 0, kUnknownSize), false, u"u"_qs, u".bin"_qs, {}},
-        {"tab-and-newline-escaped", makeEntry(u"a\tb\nc"_qs), false, u"a\u2409b\u240Ac"_qs, {}, u"0"_qs},
+        {"tab-and-newline-escaped", makeEntry(u"a\tb\nc\x01"_qs), false, u"a\\tb\\nc\\x01"_qs, {}, u"0"_qs},
         {"invalid-byte", makeEntry(u"x"_qs + QChar(0xDCFF)), false, u"x\uFFFD"_qs, {}, u"0"_qs},
     };
     for (const Row &row : rows) {
@@ -133,8 +133,9 @@ TEST(EntryLineTextTest, CuttingEndsWithTheEllipsisWithinTheWidth)
         SCOPED_TRACE(row.name);
         const QString cut = cutText(row.text, row.width, metrics, ellipsis, ellipsisWidth);
         EXPECT_TRUE(cut.endsWith(ellipsis));
-        if (row.width > ellipsisWidth)
+        if (row.width > ellipsisWidth) {
             EXPECT_LE(metrics.horizontalAdvance(cut), row.width);
+        }
         EXPECT_FALSE(cut.at(std::max<qsizetype>(0, cut.size() - 4)).isHighSurrogate());
     }
     EXPECT_EQ(cutText(u"short"_qs, 500, metrics, ellipsis, ellipsisWidth), u"short"_qs);
