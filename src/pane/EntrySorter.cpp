@@ -4,8 +4,10 @@
 #include "platform/LocaleCollator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace vexo {
@@ -74,10 +76,14 @@ SortKey secondaryOf(SortSpecification specification)
 }
 
 // One entry as the sort sees it: keys flattened beside each other so that
-// a comparison touches one record, not the entry and its name.
+// a comparison touches one record, not the entry and its name. A text key
+// keeps its first eight bytes as a number: most comparisons end there
+// without touching the key bytes.
 struct SortRecord {
-    std::uint64_t primaryNumber = 0; // or the key's offset into the arena while building
+    std::uint64_t primaryNumber = 0; // a number key, or a text key's first bytes
     std::uint64_t secondaryNumber = 0;
+    std::uint64_t primaryOffset = 0; // into the arena while building
+    std::uint64_t secondaryOffset = 0;
     const std::uint8_t *primaryText = nullptr;
     const std::uint8_t *secondaryText = nullptr;
     std::uint32_t primaryLength = 0;
@@ -85,6 +91,16 @@ struct SortRecord {
     std::int32_t order = 0;
     std::uint32_t index = 0; // position before the sort: makes the order total
 };
+
+// The first eight bytes of a key, big-endian, padded with 0: ordered as the
+// bytes are, because a key's only 0 byte is its last.
+std::uint64_t keyPrefix(const std::uint8_t *key, std::uint32_t length)
+{
+    std::uint64_t prefix = 0;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < length ? key[i] : 0);
+    return prefix;
+}
 
 int compareBytes(const std::uint8_t *a, std::uint32_t aLength, const std::uint8_t *b, std::uint32_t bLength)
 {
@@ -105,12 +121,14 @@ public:
     {
         const SortRecord &a = m_descending ? right : left;
         const SortRecord &b = m_descending ? left : right;
-        int result = m_primaryIsText ? compareBytes(a.primaryText, a.primaryLength, b.primaryText, b.primaryLength)
-                                     : threeWay(a.primaryNumber, b.primaryNumber);
-        if (result == 0 && m_hasSecondary)
-            result = m_secondaryIsText
-                ? compareBytes(a.secondaryText, a.secondaryLength, b.secondaryText, b.secondaryLength)
-                : threeWay(a.secondaryNumber, b.secondaryNumber);
+        int result = threeWay(a.primaryNumber, b.primaryNumber);
+        if (result == 0 && m_primaryIsText)
+            result = compareBytes(a.primaryText, a.primaryLength, b.primaryText, b.primaryLength);
+        if (result == 0 && m_hasSecondary) {
+            result = threeWay(a.secondaryNumber, b.secondaryNumber);
+            if (result == 0 && m_secondaryIsText)
+                result = compareBytes(a.secondaryText, a.secondaryLength, b.secondaryText, b.secondaryLength);
+        }
         if (result == 0)
             result = threeWay(a.order, b.order);
         if (result == 0)
@@ -125,45 +143,90 @@ private:
     bool m_descending;
 };
 
-// Builds the records of entries[first, last) into records (keys into the
-// arena) and sorts them.
-void sortGroup(std::vector<SortRecord> &records, const std::vector<std::unique_ptr<CFileInfo>> &entries,
-               const std::vector<std::uint32_t> &members, SortSpecification specification,
-               std::vector<std::uint8_t> &arena)
+// Lists shorter than this build their keys on the calling thread.
+constexpr std::size_t kParallelKeysFrom = 16384;
+constexpr unsigned kMostKeyThreads = 4;
+
+// Fills records[first, last) for members[first, last), keys into arena.
+void buildRecords(std::vector<SortRecord> &records, std::size_t first, std::size_t last,
+                  const std::vector<std::unique_ptr<CFileInfo>> &entries, const std::vector<std::uint32_t> &members,
+                  SortSpecification specification, std::vector<std::uint8_t> &arena)
 {
     const SortKey primary = specification.primaryKey();
     const SortKey secondary = secondaryOf(specification);
+    // The collator of this thread: collators are not shared across threads.
     const platform::LocaleCollator &collator = platform::LocaleCollator::forLocale(specification.numbersAsNumbers());
-    records.clear();
-    records.reserve(members.size());
-    arena.clear();
-    for (std::uint32_t index : members) {
-        const CFileInfo &entry = *entries[index];
-        SortRecord record;
+    for (std::size_t i = first; i < last; ++i) {
+        const CFileInfo &entry = *entries[members[i]];
+        SortRecord &record = records[i];
         record.order = entry.order;
-        record.index = index;
+        record.index = members[i];
         if (isTextKey(primary)) {
-            record.primaryNumber = arena.size();
+            record.primaryOffset = arena.size();
             record.primaryLength = std::uint32_t(collator.appendSortKey(keyText(entry, primary), arena));
         } else {
             record.primaryNumber = keyNumber(entry, primary);
         }
         if (isTextKey(secondary)) {
-            record.secondaryNumber = arena.size();
+            record.secondaryOffset = arena.size();
             record.secondaryLength = std::uint32_t(collator.appendSortKey(keyText(entry, secondary), arena));
         } else {
             record.secondaryNumber = keyNumber(entry, secondary);
         }
-        records.push_back(record);
     }
     // The arena is complete: offsets become pointers.
-    for (SortRecord &record : records) {
-        if (isTextKey(primary))
-            record.primaryText = arena.data() + record.primaryNumber;
-        if (isTextKey(secondary))
-            record.secondaryText = arena.data() + record.secondaryNumber;
+    for (std::size_t i = first; i < last; ++i) {
+        SortRecord &record = records[i];
+        if (isTextKey(primary)) {
+            record.primaryText = arena.data() + record.primaryOffset;
+            record.primaryNumber = keyPrefix(record.primaryText, record.primaryLength);
+        }
+        if (isTextKey(secondary)) {
+            record.secondaryText = arena.data() + record.secondaryOffset;
+            record.secondaryNumber = keyPrefix(record.secondaryText, record.secondaryLength);
+        }
     }
-    std::sort(records.begin(), records.end(), RecordOrder(isTextKey(primary), secondary, specification.descending()));
+}
+
+// Builds the records of the members (keys into the arenas, one per thread
+// that built them) and sorts them. Large lists build their keys on a few
+// threads: building dominates the cost.
+void sortGroup(std::vector<SortRecord> &records, const std::vector<std::unique_ptr<CFileInfo>> &entries,
+               const std::vector<std::uint32_t> &members, SortSpecification specification,
+               std::vector<std::vector<std::uint8_t>> &arenas)
+{
+    records.assign(members.size(), SortRecord{});
+    const unsigned threads = members.size() < kParallelKeysFrom
+        ? 1u
+        : std::clamp(std::thread::hardware_concurrency(), 1u, kMostKeyThreads);
+    arenas.assign(threads, {});
+    const std::size_t chunk = (members.size() + threads - 1) / threads;
+    if (threads == 1) {
+        arenas[0].reserve(members.size() * 24);
+        buildRecords(records, 0, members.size(), entries, members, specification, arenas[0]);
+    } else {
+        std::atomic<bool> outOfMemory{false};
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads; ++t) {
+            const std::size_t first = std::min(members.size(), t * chunk);
+            const std::size_t last = std::min(members.size(), first + chunk);
+            workers.emplace_back([&, t, first, last] {
+                try {
+                    arenas[t].reserve((last - first) * 24);
+                    buildRecords(records, first, last, entries, members, specification, arenas[t]);
+                } catch (const std::bad_alloc &) {
+                    outOfMemory = true;
+                }
+            });
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+        if (outOfMemory)
+            throw std::bad_alloc();
+    }
+    const SortKey primary = specification.primaryKey();
+    std::sort(records.begin(), records.end(),
+              RecordOrder(isTextKey(primary), secondaryOf(specification), specification.descending()));
 }
 
 } // namespace
@@ -207,25 +270,25 @@ bool sortEntries(CFileInfoArray &list, SortSpecification specification)
             newOrder.insert(newOrder.end(), others.begin(), others.end());
         } else {
             std::vector<SortRecord> records;
-            std::vector<std::uint8_t> arena;
+            std::vector<std::vector<std::uint8_t>> arenas;
             for (const std::vector<std::uint32_t> *group : {&directories, &others}) {
-                sortGroup(records, entries, *group, specification, arena);
+                sortGroup(records, entries, *group, specification, arenas);
                 for (const SortRecord &record : records)
                     newOrder.push_back(record.index);
             }
         }
         std::vector<std::unique_ptr<CFileInfo>> sorted;
         sorted.reserve(entries.size());
-        for (std::uint32_t index : newOrder)
+        for (std::uint32_t index : newOrder) {
             sorted.push_back(std::move(entries[index]));
+            sorted.back()->order = std::int32_t(sorted.size() - 1);
+        }
         entries.swap(sorted);
     } catch (const std::bad_alloc &) {
         // Nothing was moved yet: the moves above run only after every
         // allocation succeeded.
         return false;
     }
-    for (int i = 0; i < list.size(); ++i)
-        list[i].order = i;
     return true;
 }
 

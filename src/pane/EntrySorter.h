@@ -21,7 +21,8 @@ int compareEntries(const CFileInfo &a, const CFileInfo &b, SortSpecification spe
 // Builds one collation key per entry and sorts the keys, so a list of n
 // names costs n collator calls, not n log n. Returns false and leaves the
 // list as it was when the specification sorts nothing or memory for the
-// keys ran out. Any thread; one list at a time.
+// keys ran out. Any thread; one list at a time. A large list builds its
+// keys on a few short-lived threads.
 bool sortEntries(CFileInfoArray &list, SortSpecification specification);
 
 } // namespace vexo
