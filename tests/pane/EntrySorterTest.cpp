@@ -120,6 +120,31 @@ TEST(EntrySorterTest, KeyedSortEqualsPairwiseComparison)
     }
 }
 
+// A list long enough to build its keys on several threads: every
+// neighbour pair is in the comparator's order.
+TEST(EntrySorterTest, LargeListsSortAsPairsCompare)
+{
+    const QStringList parts = {u"img"_qs, u"IMG"_qs, u"\u5199\u771F"_qs, u"\u30C6\u30B9\u30C8"_qs, u"a"_qs, u"\uFF21"_qs};
+    CFileInfoArray list;
+    for (int i = 0; i < 40000; ++i) {
+        auto entry = makeEntry(parts[i % parts.size()] + QString::number((i * 7919) % 5003) + u".x"_qs);
+        entry->order = i;
+        list.append(std::move(entry));
+    }
+    ASSERT_TRUE(sortEntries(list, SortSpecification(0x0102)));
+    // Names alone (orders set equal): no neighbour pair may be reversed.
+    int misordered = 0;
+    for (int i = 0; i + 1 < list.size(); ++i) {
+        CFileInfo a(list[i]);
+        CFileInfo b(list[i + 1]);
+        a.order = 0;
+        b.order = 0;
+        if (compareEntries(a, b, SortSpecification(0x0102)) > 0)
+            ++misordered;
+    }
+    EXPECT_EQ(misordered, 0);
+}
+
 TEST(EntrySorterTest, GroupsDirectionsAndTieBreaks)
 {
     struct Row {
