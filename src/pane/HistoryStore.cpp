@@ -19,4 +19,15 @@ const DirectoryHistoryEntry *HistoryStore::findDirectory(const QString &path) co
     return nullptr;
 }
 
+void HistoryStore::addFindFileText(const QString &text)
+{
+    constexpr int kLimit = 10;
+    if (text.isEmpty())
+        return;
+    m_findFileHistory.removeAll(text);
+    m_findFileHistory.prepend(text);
+    while (m_findFileHistory.size() > kLimit)
+        m_findFileHistory.removeLast();
+}
+
 } // namespace vexo

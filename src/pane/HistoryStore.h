@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -24,8 +25,14 @@ public:
     const DirectoryHistoryEntry *findDirectory(const QString &path) const;
     const QList<DirectoryHistoryEntry> &directories() const { return m_directories; }
 
+    // The texts of the file-search and mask dialogs, most recent first (10
+    // at most; "*.*" at the start). Adding a text moves it to the front.
+    const QStringList &findFileHistory() const { return m_findFileHistory; }
+    void addFindFileText(const QString &text);
+
 private:
     QList<DirectoryHistoryEntry> m_directories;
+    QStringList m_findFileHistory{QStringLiteral("*.*")};
 };
 
 } // namespace vexo
