@@ -10,7 +10,8 @@
 # byte-order mark), utf7; OUT_DIR/expected/<page> is the text the Japanese
 # codes decode to, as UTF-8 (code page 932 maps a few characters, such as the
 # wave dash, to other code points than the page has). Only pages with text
-# beyond ASCII that say the same in CP932, EUC-JP and ISO-2022-JP are taken.
+# beyond ASCII and no control characters, that say the same in CP932,
+# EUC-JP and ISO-2022-JP, are taken.
 # --every N takes every Nth page (sorted by path); --joined also writes
 # OUT_DIR/joined.<kind>, the taken pages one after another, repeated until
 # the text holds at least MIN_BYTES bytes of UTF-8. OUT_DIR/complete marks a
@@ -63,6 +64,10 @@ for ((k = 0; k < ${#pages[@]}; k += every)); do
   name=$(basename "$(dirname "$page")")-$(basename "$page" .gz)
   gzip -dc "$page" > "$work/u" 2>/dev/null || continue
   LC_ALL=C grep -qP '[^\x00-\x7F]' "$work/u" || continue
+  # Control characters (bash.1 has BEL) make the viewer show a text as
+  # Shift-JIS and binary whatever its code: a case of its own, not a sample
+  # of a code.
+  LC_ALL=C grep -qP '[\x00-\x08\x0b\x0e-\x19\x1c-\x1f]' "$work/u" && continue
   iconv -f UTF-8 -t CP932 "$work/u" > "$work/s" 2>/dev/null || continue
   iconv -f UTF-8 -t EUC-JP "$work/u" > "$work/e" 2>/dev/null || continue
   iconv -f UTF-8 -t ISO-2022-JP "$work/u" > "$work/j" 2>/dev/null || continue

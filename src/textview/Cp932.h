@@ -2,9 +2,21 @@
 
 #include "textview/detail/Cp932Table.h"
 
+#include <array>
 #include <cstdint>
 
 namespace vexo {
+
+namespace detail {
+constexpr std::array<std::int8_t, 256> makeCp932LeadRows()
+{
+    std::array<std::int8_t, 256> rows{};
+    for (int b = 0; b < 256; ++b)
+        rows[b] = std::int8_t(b >= 0x81 && b <= 0x9F ? b - 0x81 : b >= 0xE0 && b <= 0xFC ? b - 0xE0 + 31 : -1);
+    return rows;
+}
+inline constexpr std::array<std::int8_t, 256> kCp932LeadRows = makeCp932LeadRows();
+} // namespace detail
 
 // Code page 932 (the Shift-JIS of the platform's ANSI code page): our own
 // tables, the same characters as the platform's converter. Decoding is a
@@ -48,14 +60,8 @@ public:
     // several codes gets the one the platform's converter writes.
     static int encode(char16_t c);
 
-    static constexpr int leadRow(std::uint8_t lead)
-    {
-        if (lead >= 0x81 && lead <= 0x9F)
-            return lead - 0x81;
-        if (lead >= 0xE0 && lead <= 0xFC)
-            return lead - 0xE0 + 31;
-        return -1;
-    }
+    // The table row of a lead byte, -1 for a byte that is none.
+    static constexpr int leadRow(std::uint8_t lead) { return detail::kCp932LeadRows[lead]; }
 };
 
 } // namespace vexo

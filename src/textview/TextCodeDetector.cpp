@@ -2,9 +2,9 @@
 
 #include "textview/LineStartState.h"
 #include "textview/TextValidity.h"
+#include "textview/detail/ByteScan.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vexo {
 
@@ -23,25 +23,6 @@ constexpr Candidate kCandidates[] = {
     {TextCode::Euc, 0x2, looksLikeEuc},
     {TextCode::Utf8, 0x4, looksLikeUtf8},
 };
-
-// The end of the run of printable ASCII (0x20..0x7F) from i on: these bytes
-// are Single in every byte code outside the JIS kanji mode, so detection can
-// step over them eight at a time.
-std::size_t printableRunEnd(const std::uint8_t *p, std::size_t i, std::size_t n)
-{
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    while (n - i >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if ((w & kHigh) || ((w - kSpaces) & ~w & kHigh))
-            break;
-        i += 8;
-    }
-    while (i < n && p[i] >= 0x20 && p[i] < 0x80)
-        ++i;
-    return i;
-}
 
 } // namespace
 
@@ -126,6 +107,10 @@ DetectionResult TextCodeDetector::detect(const std::uint8_t *data, std::size_t s
     TextCodeDetector detector(TextCode::Auto, unknownTextCode);
     std::size_t pos = std::size_t(detector.applyByteOrderMark(data, size));
     std::uint16_t state = LineStartState::BeginsLogicalLine;
+    // Once a code is committed only a control character can change the
+    // answer: the walk then goes only as far as the next control byte, and
+    // ends when there is none.
+    std::size_t walkTo = 0;
     while (pos < size) {
         if (isUtf16(detector.m_code)) {
             // Every UTF-16 class is 2 or 4 bytes: only the parity of what is
@@ -136,8 +121,14 @@ DetectionResult TextCodeDetector::detect(const std::uint8_t *data, std::size_t s
         }
         if (detector.m_code == TextCode::ShiftJis && detector.m_hasControlCharacters)
             break; // nothing later can change the answer
+        if (detector.m_code != TextCode::Auto && pos >= walkTo) {
+            walkTo = detail::scanBytes<detail::ByteStop::Control>(data, pos, size);
+            if (walkTo == size)
+                break;
+            ++walkTo; // walk through the control byte
+        }
         if (!(state & LineStartState::JisKanjiMode)) {
-            pos = printableRunEnd(data, pos, size);
+            pos = detail::scanBytes<detail::ByteStop::NotPrintable>(data, pos, size);
             if (pos == size)
                 break;
         }

@@ -4,9 +4,14 @@
 #include "textview/Cp932.h"
 #include "textview/LineStartState.h"
 #include "textview/TextClassifier.h"
+#include "textview/detail/ByteScan.h"
 
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vexo {
 
@@ -14,30 +19,12 @@ static_assert(std::endian::native == std::endian::little, "the UTF-16 stores ass
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
-
 // The end of the run of bytes below 0x80 from i on (and, for JIS, not ESC,
-// which may start an escape). Eight bytes at a time: most text is mostly
-// such runs.
+// which may start an escape).
 template <bool StopAtEscape>
 std::size_t asciiRunEnd(const std::uint8_t *p, std::size_t i, std::size_t n)
 {
-    while (n - i >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & kHighBits)
-            break;
-        if (StopAtEscape) {
-            const std::uint64_t x = w ^ (kLowBits * 0x1B);
-            if ((x - kLowBits) & ~x & kHighBits)
-                break;
-        }
-        i += 8;
-    }
-    while (i < n && p[i] < 0x80 && (!StopAtEscape || p[i] != 0x1B))
-        ++i;
-    return i;
+    return detail::scanBytes<StopAtEscape ? detail::ByteStop::HighBitOrEscape : detail::ByteStop::HighBit>(p, i, n);
 }
 
 // --- sinks: where decoded characters go ------------------------------------
@@ -69,7 +56,18 @@ public:
         if (std::size_t(m_end - m_out) < 2 * k)
             return false;
         std::uint8_t *o = m_out;
-        for (std::size_t i = 0; i < k; ++i) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; k - i >= 16; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i low = BigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+            const __m128i high = BigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 2 * i), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 2 * i + 16), high);
+        }
+#endif
+        for (; i < k; ++i) {
             o[2 * i + (BigEndian ? 1 : 0)] = p[i];
             o[2 * i + (BigEndian ? 0 : 1)] = 0;
         }
@@ -449,6 +447,47 @@ bool readSource(TextCode code, const std::uint8_t *p, std::size_t n, std::uint16
     }
 }
 
+// Shift-JIS to UTF-16 LE into an output that surely fits (two bytes a source
+// byte): the conversion that big selections go through, in a loop of its own.
+// The same result as readShiftJis into a Utf16Sink.
+std::uint8_t *readShiftJisIntoRoomyUtf16(const std::uint8_t *p, std::size_t n, std::uint8_t *out)
+{
+    std::size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (n - i >= 16 && p[i] < 0x80) {
+            // All sixteen are widened; the units past the first byte >= 0x80
+            // are written again below, and they fit: the output is never
+            // ahead of two bytes a source byte.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), _mm_unpackhi_epi8(v, zero));
+            const int mask = _mm_movemask_epi8(v);
+            const std::size_t ascii = mask ? std::size_t(__builtin_ctz(unsigned(mask))) : 16;
+            i += ascii;
+            out += 2 * ascii;
+            continue;
+        }
+#endif
+        const std::uint8_t b = p[i];
+        char16_t u;
+        if (b < 0x80) {
+            u = b;
+            ++i;
+        } else if (isShiftJisLead(b) && n - i >= 2) {
+            u = Cp932::decodeDouble(b, p[i + 1]);
+            i += 2;
+        } else {
+            u = b >= 0xA0 && b <= 0xDF ? Cp932::decodeSingle(b) : char16_t(b);
+            ++i;
+        }
+        std::memcpy(out, &u, 2);
+        out += 2;
+    }
+    return out;
+}
+
 template <class Sink>
 TranscodeResult finish(Sink &sink, bool complete, std::uint8_t *output, std::uint8_t *end, int terminatorSize)
 {
@@ -484,6 +523,11 @@ TranscodeResult transcodeText(const std::uint8_t *source, qsizetype length, Text
             std::memcpy(output, source, n);
         std::memset(output + length, 0, std::size_t(terminatorSize));
         return {length + terminatorSize, false};
+    }
+    if (sourceRules == TextCode::ShiftJis && targetRules == TextCode::Utf16Le && capacity >= 2 * length + 2) {
+        std::uint8_t *o = readShiftJisIntoRoomyUtf16(source, n, output);
+        o[0] = o[1] = 0;
+        return {o + 2 - output, false};
     }
     const bool typedText = isUtf16(sourceRules);
     switch (targetRules) {

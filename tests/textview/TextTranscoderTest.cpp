@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vexo {
@@ -174,7 +175,7 @@ TEST(TextTranscoderTest, HostileBytesNeverOverflowAndDecodeAsTheClassifierCuts)
                               38);
     for (int round = 0; round < 1500; ++round) {
         QByteArray bytes;
-        const int length = int(random.bounded(0, 64));
+        const int length = int(random.bounded(0, 80));
         for (int i = 0; i < length; ++i)
             bytes.append(alphabet[int(random.bounded(alphabet.size()))]);
         SCOPED_TRACE(bytes.toHex().toStdString());
@@ -188,6 +189,12 @@ TEST(TextTranscoderTest, HostileBytesNeverOverflowAndDecodeAsTheClassifierCuts)
                 const TranscodeResult result =
                     transcodeText(source.data(), bytes.size(), from, to, out.data(), capacity);
                 ASSERT_TRUE(result.ok());
+                // Just enough room: the same bytes (a loop that checks every
+                // write may run here instead of one that needs room).
+                std::vector<std::uint8_t> exact(std::size_t(result.size), 0xAA);
+                ASSERT_EQ(transcodeText(source.data(), bytes.size(), from, to, exact.data(), result.size).size,
+                          result.size);
+                ASSERT_TRUE(std::equal(exact.begin(), exact.end(), out.begin()));
                 std::vector<std::uint8_t> tight(std::size_t(result.size - 1));
                 ASSERT_FALSE(transcodeText(source.data(), bytes.size(), from, to, tight.data(),
                                            qsizetype(tight.size()))
