@@ -297,61 +297,49 @@ private:
 
 // --- sources: each cuts its bytes as its code's classifier does ------------
 
-template <class Sink>
-bool readShiftJis(const std::uint8_t *p, std::size_t n, Sink &sink)
+// The loop the byte codes share: runs of bytes below 0x80 stand for
+// themselves; readChar takes the character at a byte >= 0x80 and returns its
+// byte count, 0 when the output is full.
+template <class Sink, class ReadChar>
+bool readBytes(const std::uint8_t *p, std::size_t n, Sink &sink, ReadChar readChar)
 {
     std::size_t i = 0;
     while (i < n) {
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
+        if (p[i] < 0x80) {
             const std::size_t end = asciiRunEnd<false>(p, i, n);
             if (!sink.putAscii(p + i, end - i))
                 return false;
             i = end;
             continue;
         }
-        bool ok;
-        if (isShiftJisLead(b) && n - i >= 2) {
-            ok = sink.put(Cp932::decodeDouble(b, p[i + 1]));
-            i += 2;
-        } else {
-            ok = sink.put(b >= 0xA0 && b <= 0xDF ? Cp932::decodeSingle(b) : char16_t(b));
-            ++i;
-        }
-        if (!ok)
+        const std::size_t length = readChar(p + i, n - i);
+        if (length == 0)
             return false;
+        i += length;
     }
     return true;
 }
 
 template <class Sink>
+bool readShiftJis(const std::uint8_t *p, std::size_t n, Sink &sink)
+{
+    return readBytes(p, n, sink, [&sink](const std::uint8_t *q, std::size_t left) -> std::size_t {
+        if (isShiftJisLead(q[0]) && left >= 2)
+            return sink.put(Cp932::decodeDouble(q[0], q[1])) ? 2 : 0;
+        return sink.put(q[0] >= 0xA0 && q[0] <= 0xDF ? Cp932::decodeSingle(q[0]) : char16_t(q[0])) ? 1 : 0;
+    });
+}
+
+template <class Sink>
 bool readEuc(const std::uint8_t *p, std::size_t n, Sink &sink)
 {
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            const std::size_t end = asciiRunEnd<false>(p, i, n);
-            if (!sink.putAscii(p + i, end - i))
-                return false;
-            i = end;
-            continue;
-        }
-        bool ok;
-        if (n - i >= 2 && b >= 0xA1 && b <= 0xFE) {
-            ok = sink.put(decodeEucPair(b, p[i + 1]));
-            i += 2;
-        } else if (n - i >= 2 && b == 0x8E && p[i + 1] >= 0xA0 && p[i + 1] <= 0xDF) {
-            ok = sink.put(Cp932::decodeSingle(p[i + 1]));
-            i += 2;
-        } else {
-            ok = sink.put(char16_t(b));
-            ++i;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
+    return readBytes(p, n, sink, [&sink](const std::uint8_t *q, std::size_t left) -> std::size_t {
+        if (left >= 2 && q[0] >= 0xA1 && q[0] <= 0xFE)
+            return sink.put(decodeEucPair(q[0], q[1])) ? 2 : 0;
+        if (left >= 2 && q[0] == 0x8E && q[1] >= 0xA0 && q[1] <= 0xDF)
+            return sink.put(Cp932::decodeSingle(q[1])) ? 2 : 0;
+        return sink.put(char16_t(q[0])) ? 1 : 0;
+    });
 }
 
 template <class Sink>
@@ -387,29 +375,16 @@ bool readJis(const std::uint8_t *p, std::size_t n, std::uint16_t state, Sink &si
 template <class Sink>
 bool readUtf8(const std::uint8_t *p, std::size_t n, Sink &sink)
 {
-    std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t b = p[i];
-        if (b < 0x80) {
-            const std::size_t end = asciiRunEnd<false>(p, i, n);
-            if (!sink.putAscii(p + i, end - i))
-                return false;
-            i = end;
-            continue;
-        }
-        const ClassifiedChar c = classifyUtf8(p + i, n - i);
-        bool ok = true;
-        if (c.charClass == CharClass::Single) {
-            ok = sink.put(char16_t(b));
-        } else if (c.charClass != CharClass::Utf8Bom) {
-            char16_t units[2];
-            ok = decodeUtf8Sequence(p + i, c.length, units) == 2 ? sink.put(units[0], units[1]) : sink.put(units[0]);
-        }
-        if (!ok)
-            return false;
-        i += c.length;
-    }
-    return true;
+    return readBytes(p, n, sink, [&sink](const std::uint8_t *q, std::size_t left) -> std::size_t {
+        const ClassifiedChar c = classifyUtf8(q, left);
+        if (c.charClass == CharClass::Utf8Bom)
+            return c.length;
+        if (c.charClass == CharClass::Single)
+            return sink.put(char16_t(q[0])) ? 1 : 0;
+        char16_t units[2];
+        const bool ok = decodeUtf8Sequence(q, c.length, units) == 2 ? sink.put(units[0], units[1]) : sink.put(units[0]);
+        return ok ? c.length : 0;
+    });
 }
 
 template <bool BigEndian, class Sink>
@@ -530,37 +505,17 @@ TranscodeResult transcodeText(const std::uint8_t *source, qsizetype length, Text
         return {o + 2 - output, false};
     }
     const bool typedText = isUtf16(sourceRules);
+    auto run = [&](auto sink) {
+        const bool complete = readSource(sourceRules, source, n, options.initialState, sink);
+        return finish(sink, complete, output, end, terminatorSize);
+    };
     switch (targetRules) {
-    case TextCode::Utf16Le: {
-        Utf16Sink<false> sink(output, end);
-        const bool complete = readSource(sourceRules, source, n, options.initialState, sink);
-        return finish(sink, complete, output, end, terminatorSize);
-    }
-    case TextCode::Utf16Be: {
-        Utf16Sink<true> sink(output, end);
-        const bool complete = readSource(sourceRules, source, n, options.initialState, sink);
-        return finish(sink, complete, output, end, terminatorSize);
-    }
-    case TextCode::Utf8: {
-        Utf8Sink sink(output, end);
-        const bool complete = readSource(sourceRules, source, n, options.initialState, sink);
-        return finish(sink, complete, output, end, terminatorSize);
-    }
-    case TextCode::Euc: {
-        EucSink sink(output, end, typedText);
-        const bool complete = readSource(sourceRules, source, n, options.initialState, sink);
-        return finish(sink, complete, output, end, terminatorSize);
-    }
-    case TextCode::Jis: {
-        JisSink sink(output, end, typedText, options.kanjiInFinal, options.kanjiOutFinal);
-        const bool complete = readSource(sourceRules, source, n, options.initialState, sink);
-        return finish(sink, complete, output, end, terminatorSize);
-    }
-    default: {
-        ShiftJisSink sink(output, end, typedText);
-        const bool complete = readSource(sourceRules, source, n, options.initialState, sink);
-        return finish(sink, complete, output, end, terminatorSize);
-    }
+    case TextCode::Utf16Le: return run(Utf16Sink<false>(output, end));
+    case TextCode::Utf16Be: return run(Utf16Sink<true>(output, end));
+    case TextCode::Utf8: return run(Utf8Sink(output, end));
+    case TextCode::Euc: return run(EucSink(output, end, typedText));
+    case TextCode::Jis: return run(JisSink(output, end, typedText, options.kanjiInFinal, options.kanjiOutFinal));
+    default: return run(ShiftJisSink(output, end, typedText));
     }
 }
 

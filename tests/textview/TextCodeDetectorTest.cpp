@@ -235,7 +235,8 @@ TEST(TextCodeDetectorTest, SkippingAgreesWithACharacterWalkOnHostileBytes)
     // Bytes that keep the code open, switch it, cut sequences and escapes at
     // every place: the fast paths of detect() must give what a walk gives.
     QRandomGenerator random(7);
-    const QByteArray alphabet("\x1b$B(J\r\n\t\x1a\x01 aZ\x80\x82\xa0\xa4\xb1\xc3\xe3\xef\xbb\xbf\xfd\xfe\xff", 30);
+    static const char kAlphabet[] = "\x1b$B(J\r\n\t\x1a\x01 aZ\x80\x82\xa0\xa4\xb1\xc3\xe3\xef\xbb\xbf\xfd\xfe\xff";
+    const QByteArray alphabet(kAlphabet, sizeof kAlphabet - 1);
     for (int round = 0; round < 2000; ++round) {
         QByteArray bytes;
         const int length = int(random.bounded(1, 120));

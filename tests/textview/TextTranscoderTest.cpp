@@ -170,9 +170,9 @@ const TextCode kAllCodes[] = {TextCode::ShiftJis, TextCode::Jis,     TextCode::E
 TEST(TextTranscoderTest, HostileBytesNeverOverflowAndDecodeAsTheClassifierCuts)
 {
     QRandomGenerator random(11);
-    const QByteArray alphabet("\x1b$(B\r\n\t\x1a\0 aZ\x80\x81\x82\x8e\x8f\xa0\xa1\xa4\xb1\xc3\xd8\xdc\xe3\xef\xbb\xbd"
-                              "\xbf\xf0\xfc\xfd\xfe\xff",
-                              38);
+    static const char kAlphabet[] = "\x1b$(B\r\n\t\x1a\0 aZ\x80\x81\x82\x8e\x8f\xa0\xa1\xa4\xb1\xc3\xd8\xdc\xe3\xef"
+                                    "\xbb\xbd\xbf\xf0\xfc\xfd\xfe\xff";
+    const QByteArray alphabet(kAlphabet, sizeof kAlphabet - 1);
     for (int round = 0; round < 1500; ++round) {
         QByteArray bytes;
         const int length = int(random.bounded(0, 80));
