@@ -16,6 +16,7 @@ class AppSettings;
 class DriveSlotTable;
 class HistoryStore;
 class ReadRunner;
+class VirtualFolderSource;
 
 // What the two panes share: the settings, the history, the drive letters
 // and the way slow reads are waited for. Owned by the document.
@@ -26,6 +27,8 @@ struct PaneServices {
     ReadRunner &runner;
     // Where gvfs mounts its locations ("" when there is none).
     QString gvfsFolder;
+    // Places inside archives; none: every place is a real one.
+    VirtualFolderSource *virtualFolders = nullptr;
 };
 
 struct ChangeDirectoryOptions {
@@ -61,6 +64,9 @@ public:
     const CFileInfoArray &entries() const { return m_entries; }
     CFileInfoArray &entries() { return m_entries; }
     int virtualKind() const { return m_virtualKind; }
+    // For an archive inside an archive, the kind of the innermost one;
+    // else the virtual kind.
+    int innermostVirtualKind() const { return m_innermostKind; }
     std::uint16_t sort() const { return m_sort; }
     platform::DriveType driveType() const { return m_driveType; }
 
@@ -97,6 +103,11 @@ public:
     ChangeDirectoryResult changeDirectory(const QString &path, const CMultiWildName &mask,
                                           const ChangeDirectoryOptions &options);
 
+    // Whether Enter on the file at path enters it as a folder (an archive).
+    bool isEnterableAsFolder(const QString &path) const;
+    // A file inside a virtual place, extracted for opening: its local path.
+    Result<QString> extractForOpening(const QString &path) const;
+
 private:
     int m_index;
     PaneServices &m_services;
@@ -111,6 +122,7 @@ private:
     std::uint64_t m_markedTotal = 0;
     std::uint16_t m_sort = 0;
     int m_virtualKind = 0;
+    int m_innermostKind = 0;
     bool m_listMode = false;
     bool m_active = false;
     bool m_operationRunning = false;
