@@ -1,5 +1,6 @@
 #include "archive/ArchiveVirtualFolders.h"
 
+#include "archive/ArchiveMessage.h"
 #include "archive/ArchiveServices.h"
 #include "archive/CAllArchive.h"
 #include "archive/CVirtualArchiver.h"
@@ -89,9 +90,18 @@ void ArchiveVirtualFolders::placeLeft(const QString &leftPath, const QString &ne
 
 bool ArchiveVirtualFolders::isEnterable(const QString &path)
 {
+    // By name first, as the file types decide: a document that is a zip
+    // inside (.docx, .odt) opens as a document.
+    if (!hasArchiveExtension(path))
+        return false;
     if (path.contains(PlacePath::kArchiveSeparator))
-        return SplitVirtualPath(path).result != VirtualPathParts::Real && hasArchiveExtension(path);
+        return SplitVirtualPath(path).result != VirtualPathParts::Real;
     return m_services.DetectKind(path, 2) != 0;
+}
+
+QString ArchiveVirtualFolders::errorText(const Error &error)
+{
+    return archiveErrorText(error);
 }
 
 Result<QString> ArchiveVirtualFolders::extractForOpening(const QString &path, int kind)

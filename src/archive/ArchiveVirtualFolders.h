@@ -19,9 +19,10 @@ public:
                                                      bool keepDirectoryNamesWhole,
                                                      platform::ListingControl &control) override;
     void placeLeft(const QString &leftPath, const QString &newPath, const QString &otherPath) override;
-    // A real file: when a module recognises its content. A member: when its
-    // name ends in an archive extension (its content is not at hand).
+    // When the name ends in an archive extension and, for a real file, a
+    // module recognises its content (a member's is not at hand).
     bool isEnterable(const QString &path) override;
+    QString errorText(const Error &error) override;
     Result<QString> extractForOpening(const QString &path, int kind) override;
 
     // "x.zip", "a.tar.gz", "b.LZH" => true; "notes.txt" => false

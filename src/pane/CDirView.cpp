@@ -146,6 +146,13 @@ Result<QString> CDirView::extractForOpening(const QString &path) const
     return m_services.virtualFolders->extractForOpening(path, m_virtualKind);
 }
 
+QString CDirView::virtualErrorText(const Error &error) const
+{
+    if (!m_services.virtualFolders || (error.messageId == 0 && error.detail.isEmpty()))
+        return {};
+    return m_services.virtualFolders->errorText(error);
+}
+
 CDirView::CDirView(int index, PaneServices &services)
     : m_index(index), m_services(services), m_sort(services.settings.Option.Sort)
 {

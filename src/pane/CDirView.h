@@ -107,6 +107,9 @@ public:
     bool isEnterableAsFolder(const QString &path) const;
     // A file inside a virtual place, extracted for opening: its local path.
     Result<QString> extractForOpening(const QString &path) const;
+    // The text for an error of a virtual place ("" when the system's text
+    // for its code says it all).
+    QString virtualErrorText(const Error &error) const;
 
 private:
     int m_index;

@@ -49,6 +49,9 @@ public:
     // Extracts the member at path (a file inside a virtual place of the
     // kind) to the private work area, for opening it; its local path.
     virtual Result<QString> extractForOpening(const QString &path, int kind) = 0;
+
+    // The text to show for an error these calls returned.
+    virtual QString errorText(const Error &error) = 0;
 };
 
 } // namespace vexo
