@@ -171,9 +171,10 @@ Result<void> CArchiveBaseArchiver::Open(const QString &outerPath)
 {
     Result<platform::FileStatus> status =
         platform::fileSystem().status(outerPath, platform::FileSystem::Links::Follow);
-    if (!status)
+    // A file that is not there yet is the new archive of a pack.
+    if (!status && status.error().errorCode != ENOENT)
         return status.error();
-    if (status->type != platform::FileType::Regular)
+    if (status && status->type != platform::FileType::Regular)
         return Error::fromErrno(status->isDirectory() ? EISDIR : EINVAL, outerPath);
     m_archivePath = outerPath;
     CloseArchive();

@@ -29,6 +29,7 @@ class CArchiveBaseArchiver : public CArchiveBase {
 public:
     ~CArchiveBaseArchiver() override;
 
+    // Takes a regular file, or a path where none is yet (a new archive).
     Result<void> Open(const QString &outerPath) override;
     bool IsArchive() override;
     int FindFirst(const QString &pattern, ArchiveEntryInfo &entry) override;

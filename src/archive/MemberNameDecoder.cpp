@@ -33,7 +33,7 @@ void MemberNameDecoder::setLegacyCodeDetector(LegacyCodeDetector detector)
 bool MemberNameDecoder::isUtf8(const QByteArray &raw)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(raw);
+    const QString decoded = utf8.decode(raw); // decoding is lazy: make it happen
     return !utf8.hasError();
 }
 
