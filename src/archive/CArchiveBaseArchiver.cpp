@@ -546,7 +546,8 @@ Result<QByteArray> CArchiveBaseArchiver::ExtractToMemory(const QString &innerNam
                     return Error::fromErrno(EFBIG, innerName, kTextTooLarge);
                 if (qsizetype(end) > data.size())
                     data.resize(qsizetype(end), '\0');
-                std::memcpy(data.data() + offset, block, size);
+                if (size > 0)
+                    std::memcpy(data.data() + offset, block, size);
             }
             if (header.size && *header.size != std::uint64_t(data.size()))
                 return Error::fromErrno(EIO, innerName, kTextSizeMismatch);
