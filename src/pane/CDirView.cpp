@@ -7,6 +7,7 @@
 #include "pane/DisplayOptBit.h"
 #include "pane/PlacePath.h"
 #include "pane/ReadRunner.h"
+#include "pane/VirtualFolderSource.h"
 #include "settings/AppSettings.h"
 
 #include <cerrno>
@@ -30,8 +31,13 @@ struct ReadJob {
     QStringList historyPaths;
     bool showNetworkVolumeNames = true;
     QString gvfsFolder;
+    VirtualFolderSource *virtualFolders = nullptr;
+    int requestedKind = 0;
+    int paneIndex = 0;
 
     // out
+    int virtualKind = 0;
+    int innermostKind = 0;
     CFileInfoArray entries;
     QString newPath;
     DriveSlotTable driveTable;
@@ -86,6 +92,20 @@ void ReadJob::execute(platform::ListingControl &control)
         newPath = real->isEmpty() ? PlacePath::kNetworkRoot.toString() : *real;
         return;
     }
+    if (virtualFolders && path.contains(PlacePath::kArchiveSeparator)) {
+        Result<std::optional<VirtualFolderSource::Listing>> listed = virtualFolders->readVirtualFolder(
+            entries, path, requestedKind, paneIndex, mask, readOptions, keepDirectoryNamesWhole, control);
+        if (!listed) {
+            error = listed.error();
+            return;
+        }
+        if (*listed) {
+            newPath = (*listed)->path;
+            virtualKind = (*listed)->kind;
+            innermostKind = (*listed)->innermostKind;
+            return;
+        }
+    }
     if (Result<void> read = readLocal(reader, control); !read) {
         error = read.error();
         return;
@@ -120,6 +140,25 @@ Result<void> ReadJob::readLocal(DirectoryReader &reader, platform::ListingContro
 }
 
 } // namespace
+
+bool CDirView::isEnterableAsFolder(const QString &path) const
+{
+    return m_services.virtualFolders && m_services.virtualFolders->isEnterable(path);
+}
+
+Result<QString> CDirView::extractForOpening(const QString &path) const
+{
+    if (!m_services.virtualFolders)
+        return Error::fromErrno(ENOENT, path);
+    return m_services.virtualFolders->extractForOpening(path, m_virtualKind);
+}
+
+QString CDirView::virtualErrorText(const Error &error) const
+{
+    if (!m_services.virtualFolders || (error.messageId == 0 && error.detail.isEmpty()))
+        return {};
+    return m_services.virtualFolders->errorText(error);
+}
 
 CDirView::CDirView(int index, PaneServices &services)
     : m_index(index), m_services(services), m_sort(services.settings.Option.Sort)
@@ -251,6 +290,9 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     job.pins = DriveSlotTable::readPins(settings.iniFile());
     job.showNetworkVolumeNames = !(filerOpt & FilerOptBit::NoNetworkVolumeNames);
     job.gvfsFolder = m_services.gvfsFolder;
+    job.virtualFolders = m_services.virtualFolders;
+    job.requestedKind = options.virtualKind;
+    job.paneIndex = m_index;
     for (const DirectoryHistoryEntry &entry : m_services.history.directories())
         job.historyPaths.append(entry.path);
 
@@ -300,8 +342,12 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     m_entries.takeOver(job.entries);
     m_freeSpace = job.freeSpace;
     m_mask = mask;
+    const QString leftPath = m_path;
     m_path = job.newPath;
-    m_virtualKind = options.virtualKind;
+    m_virtualKind = job.virtualKind;
+    m_innermostKind = job.innermostKind;
+    if (m_services.virtualFolders && leftPath.contains(PlacePath::kArchiveSeparator))
+        m_services.virtualFolders->placeLeft(leftPath, m_path, m_other ? m_other->path() : QString());
     m_cursor = 0;
     m_topLine = 0;
     m_markCount = 0;

@@ -86,8 +86,13 @@ bool DirPaneView::changeDirectory(const QString &path, const CMultiWildName &mas
     setCursor(Qt::WaitCursor);
     const ChangeDirectoryResult result = m_pane.changeDirectory(path, mask, options);
     unsetCursor();
-    if (result.error)
-        showSystemError(this, *result.error);
+    if (result.error) {
+        const QString text = m_pane.virtualErrorText(*result.error);
+        if (text.isEmpty())
+            showSystemError(this, *result.error);
+        else
+            showErrorMessage(this, text);
+    }
     if (result.changed) {
         layOutColumns();
         refreshView();
@@ -116,6 +121,21 @@ void DirPaneView::openCursorEntry()
         return;
     }
     const QString file = m_pane.path() + entry->name();
+    if (m_pane.isEnterableAsFolder(file)) {
+        changeDirectory(file + PlacePath::kArchiveSeparator.toString());
+        return;
+    }
+    if (m_pane.virtualKind() != 0) {
+        // A member opens from a copy in the private work area.
+        Result<QString> local = m_pane.extractForOpening(file);
+        if (local)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*local));
+        else if (!local.error().isCancelled() && m_pane.virtualErrorText(local.error()).isEmpty())
+            showSystemError(this, local.error());
+        else if (!local.error().isCancelled())
+            showErrorMessage(this, m_pane.virtualErrorText(local.error()));
+        return;
+    }
     if (file.startsWith(u'/'))
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
