@@ -18,9 +18,13 @@ QString FoldedNames::fold(QStringView text)
 void FoldedNames::update(const CFileInfoArray &entries)
 {
     const auto &list = entries.entries();
-    bool current = !m_starts.empty() && m_sources.size() == list.size();
-    for (size_t i = 0; current && i < list.size(); ++i)
-        current = m_sources[i].first == list[i].get() && m_sources[i].second == list[i]->name().constData();
+    // Only the pointers are compared: looking into 100,000 records would
+    // cost a millisecond of cache misses on every keystroke.
+    const bool current = !m_starts.empty() && m_sources.size() == list.size()
+                         && std::equal(m_sources.begin(), m_sources.end(), list.begin(),
+                                       [](const CFileInfo *kept, const std::unique_ptr<CFileInfo> &entry) {
+                                           return kept == entry.get();
+                                       });
     if (current)
         return;
 
@@ -38,7 +42,7 @@ void FoldedNames::update(const CFileInfoArray &entries)
     for (const auto &entry : list) {
         const QString &name = entry->name();
         m_starts.push_back(position);
-        m_sources.emplace_back(entry.get(), name.constData());
+        m_sources.push_back(entry.get());
         const char16_t *in = reinterpret_cast<const char16_t *>(name.constData());
         for (qsizetype i = 0; i < name.size(); ++i)
             out[position++] = foldUnit(in[i]);

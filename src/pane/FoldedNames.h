@@ -16,6 +16,12 @@ class CFileInfoArray;
 // "just after a zero". Searches keep it across keystrokes; building it for
 // 100,000 names takes a few milliseconds, checking that it still fits its
 // list a fraction of one. UI thread.
+//
+// It fits a list while the list holds the same records in the same order.
+// A re-read list is made of new records (allocated while the old ones still
+// live, so never at their addresses); a record renamed in place is not
+// noticed, which is why a search keeps its copy only while its dialog is
+// open.
 class FoldedNames {
 public:
     // Rebuilds the buffer unless it was built from exactly these entries.
@@ -28,6 +34,13 @@ public:
         return QStringView(m_buffer).mid(m_starts[size_t(index)],
                                          m_starts[size_t(index) + 1] - 1 - m_starts[size_t(index)]);
     }
+
+    // The buffer, and where the name of entry index starts in it (index
+    // size() gives the end of the buffer).
+    const char16_t *data() const { return reinterpret_cast<const char16_t *>(m_buffer.constData()); }
+    qsizetype start(int index) const { return m_starts[size_t(index)]; }
+    // The entry whose name (or the zero after it) holds position.
+    int indexOfPosition(qsizetype position) const;
 
     // The first entry in first .. last - 1 whose folded name contains
     // folded (from the start of the name only, with atStart); -1 if none.
@@ -44,12 +57,10 @@ public:
     }
 
 private:
-    int indexOfPosition(qsizetype position) const;
 
     QString m_buffer;
     std::vector<qsizetype> m_starts; // where each name starts, then the buffer's size
-    // What the buffer was built from: each entry and the text of its name.
-    std::vector<std::pair<const CFileInfo *, const QChar *>> m_sources;
+    std::vector<const CFileInfo *> m_sources; // the records it was built from
 };
 
 } // namespace vexo

@@ -147,6 +147,14 @@ int IncrementalSearch::searchNamesByExpression(const CFileInfoArray &entries, co
         return -1;
     m_names.update(entries);
     const Walk walk = walkFrom(entries.size(), start, direction);
+    if (walk.direction > 0) {
+        for (int r = 0; r < walk.runCount; ++r) {
+            const int found = expression.findFirst(entries, m_names, walk.runs[r].from, walk.runs[r].to + 1);
+            if (found >= 0)
+                return found;
+        }
+        return -1;
+    }
     return walk.find([&](int i) { return expression.matches(entries[i].name(), m_names.name(i)); });
 }
 

@@ -39,6 +39,10 @@ public:
     void setUseMigemo(bool useMigemo) { m_useMigemo = useMigemo; }
     bool useMigemo() const { return m_useMigemo; }
 
+    // Makes the folded copy of the names now (the first search would), so
+    // that opening the dialog pays for it rather than the first keystroke.
+    void prepare(const CFileInfoArray &entries) { m_names.update(entries); }
+
     // Whether the current text goes through Migemo: it is on, usable, and
     // the text has at least the least number of characters.
     bool usesExpression() const;

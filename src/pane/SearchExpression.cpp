@@ -1,5 +1,6 @@
 #include "pane/SearchExpression.h"
 
+#include "pane/CFileInfoArray.h"
 #include "pane/FoldedNames.h"
 #include "platform/FileName.h"
 
@@ -67,6 +68,40 @@ bool SearchExpression::matches(const QString &name, QStringView foldedName) cons
     return matches(name);
 }
 
+int SearchExpression::findFirst(const CFileInfoArray &entries, const FoldedNames &names, int first, int last) const
+{
+    if (!m_valid)
+        return -1;
+    first = std::max(first, 0);
+    last = std::min(last, entries.size());
+    if (!m_quick || m_matchesEmpty || m_anchored) {
+        for (int i = first; i < last; ++i) {
+            if (matches(entries[i].name(), names.name(i)))
+                return i;
+        }
+        return -1;
+    }
+    // Most positions hold no character an alternative can begin with: one
+    // tight loop over the folded names skips them, and the entry a
+    // candidate lies in is found by walking along as the position grows.
+    const char16_t *buffer = names.data();
+    const qsizetype end = first < last ? names.start(last) - 1 : 0;
+    int index = first;
+    qsizetype nameEnd = first < last ? names.start(first + 1) - 1 : 0;
+    for (qsizetype at = first < last ? names.start(first) : 0; at < end; ++at) {
+        if (!isFirstUnit(buffer[at]))
+            continue;
+        while (at >= nameEnd)
+            nameEnd = names.start(++index + 1) - 1;
+        if (!matchGroup(m_groups[0], buffer + at, buffer + nameEnd, nullptr))
+            continue;
+        if (matches(entries[index].name()))
+            return index;
+        at = nameEnd; // the engine said no: the rest of this name cannot change that
+    }
+    return -1;
+}
+
 bool SearchExpression::parse(QStringView pattern)
 {
     m_groups.clear();
@@ -80,24 +115,41 @@ bool SearchExpression::parse(QStringView pattern)
     bool canBeEmpty = false;
     collectFirstUnits(0, canBeEmpty);
     m_matchesEmpty = canBeEmpty;
+    indexGroups();
     return true;
+}
+
+void SearchExpression::indexGroups()
+{
+    for (Group &group : m_groups) {
+        for (int i = 0; i < int(group.alternatives.size()); ++i) {
+            const Sequence &alternative = group.alternatives[size_t(i)];
+            if (!alternative.empty() && alternative.front().kind == Item::Kind::Unit)
+                group.byFirstUnit.emplace_back(alternative.front().unit, i);
+            else
+                group.others.push_back(i);
+        }
+        std::sort(group.byFirstUnit.begin(), group.byFirstUnit.end());
+    }
 }
 
 bool SearchExpression::parseAlternatives(QStringView pattern, qsizetype &position, int group, int depth)
 {
     if (depth > kDeepestGroup)
         return false;
-    m_groups[size_t(group)].emplace_back();
+    m_groups[size_t(group)].alternatives.emplace_back();
     while (position < pattern.size()) {
         const char16_t unit = pattern[position].unicode();
         if (unit == u')')
             return depth > 0;
         ++position;
-        if (QChar::isSurrogate(unit))
-            return false; // a character beyond the first plane: the engine alone
+        // A character beyond the first plane, or a zero (it would meet the
+        // zeros between folded names): the engine alone.
+        if (QChar::isSurrogate(unit) || unit == 0)
+            return false;
         Item item{Item::Kind::Unit};
         if (unit == u'|') {
-            m_groups[size_t(group)].emplace_back();
+            m_groups[size_t(group)].alternatives.emplace_back();
             continue;
         }
         if (unit == u'(') {
@@ -128,7 +180,7 @@ bool SearchExpression::parseAlternatives(QStringView pattern, qsizetype &positio
                     if (isAsciiAlphanumeric(member))
                         return false;
                 }
-                if (QChar::isSurrogate(member))
+                if (QChar::isSurrogate(member) || member == 0)
                     return false;
                 set.push_back(FoldedNames::foldUnit(member));
             }
@@ -140,7 +192,7 @@ bool SearchExpression::parseAlternatives(QStringView pattern, qsizetype &positio
             if (position >= pattern.size())
                 return false;
             const char16_t escaped = pattern[position++].unicode();
-            if (isAsciiAlphanumeric(escaped) || QChar::isSurrogate(escaped))
+            if (isAsciiAlphanumeric(escaped) || QChar::isSurrogate(escaped) || escaped == 0)
                 return false;
             item.unit = FoldedNames::foldUnit(escaped);
         } else if (isOperator(unit)) {
@@ -148,14 +200,14 @@ bool SearchExpression::parseAlternatives(QStringView pattern, qsizetype &positio
         } else {
             item.unit = FoldedNames::foldUnit(unit);
         }
-        m_groups[size_t(group)].back().push_back(item);
+        m_groups[size_t(group)].alternatives.back().push_back(item);
     }
     return depth == 0;
 }
 
 void SearchExpression::collectFirstUnits(int group, bool &canBeEmpty)
 {
-    for (const Sequence &sequence : m_groups[size_t(group)]) {
+    for (const Sequence &sequence : m_groups[size_t(group)].alternatives) {
         bool sequenceEmpty = false;
         sequenceFirstUnits(sequence, sequenceEmpty);
         canBeEmpty = canBeEmpty || sequenceEmpty;
@@ -193,12 +245,26 @@ bool SearchExpression::quickMatches(QStringView folded) const
     const char16_t *end = begin + folded.size();
     const char16_t *last = m_anchored ? std::min(begin + 1, end) : end;
     for (const char16_t *at = begin; at < last; ++at) {
-        if (!isFirstUnit(*at))
-            continue;
-        for (const Sequence &alternative : m_groups[0]) {
-            if (matchFrom(alternative, 0, at, end, nullptr))
+        if (isFirstUnit(*at) && matchGroup(m_groups[0], at, end, nullptr))
+            return true;
+    }
+    return false;
+}
+
+bool SearchExpression::matchGroup(const Group &group, const char16_t *at, const char16_t *end,
+                                  const Continuation *next) const
+{
+    if (at < end) {
+        const auto first = std::lower_bound(group.byFirstUnit.begin(), group.byFirstUnit.end(),
+                                            std::pair<char16_t, int>(*at, 0));
+        for (auto it = first; it != group.byFirstUnit.end() && it->first == *at; ++it) {
+            if (matchFrom(group.alternatives[size_t(it->second)], 1, at + 1, end, next))
                 return true;
         }
+    }
+    for (const int other : group.others) {
+        if (matchFrom(group.alternatives[size_t(other)], 0, at, end, next))
+            return true;
     }
     return false;
 }
@@ -223,11 +289,7 @@ bool SearchExpression::matchFrom(const Sequence &sequence, size_t item, const ch
         }
         case Item::Kind::Group: {
             const Continuation rest{&sequence, item + 1, next};
-            for (const Sequence &alternative : m_groups[size_t(current.index)]) {
-                if (matchFrom(alternative, 0, at, end, &rest))
-                    return true;
-            }
-            return false;
+            return matchGroup(m_groups[size_t(current.index)], at, end, &rest);
         }
         }
     }

@@ -20,6 +20,9 @@ namespace vexo {
 // accepts every name the engine accepts, and a name it accepts is confirmed
 // by the engine before it counts. Other expressions go to the engine alone.
 // UI thread.
+class CFileInfoArray;
+class FoldedNames;
+
 class SearchExpression {
 public:
     SearchExpression() = default;
@@ -36,6 +39,9 @@ public:
     // The same, given also the name folded as FoldedNames folds it: when
     // the quick matcher rejects the folded name the engine is not asked.
     bool matches(const QString &name, QStringView foldedName) const;
+    // The first of the entries first .. last - 1 whose name matches; -1 when
+    // none. names is folded from entries. One pass over the folded names.
+    int findFirst(const CFileInfoArray &entries, const FoldedNames &names, int first, int last) const;
 
 private:
     struct Item {
@@ -44,6 +50,13 @@ private:
         int index = 0;     // into m_sets or m_groups
     };
     using Sequence = std::vector<Item>;
+    // The alternatives of one "(...)": most begin with a character of their
+    // own (Migemo writes a trie), so they are found by the character at hand.
+    struct Group {
+        std::vector<Sequence> alternatives;
+        std::vector<std::pair<char16_t, int>> byFirstUnit; // sorted
+        std::vector<int> others; // beginning with a set, a group, or empty
+    };
     struct Continuation;
 
     bool parse(QStringView pattern);
@@ -51,6 +64,8 @@ private:
     bool quickMatches(QStringView folded) const;
     bool matchFrom(const Sequence &sequence, size_t item, const char16_t *at, const char16_t *end,
                    const Continuation *next) const;
+    bool matchGroup(const Group &group, const char16_t *at, const char16_t *end, const Continuation *next) const;
+    void indexGroups();
     void collectFirstUnits(int group, bool &canBeEmpty);
     void sequenceFirstUnits(const Sequence &sequence, bool &canBeEmpty);
     bool isFirstUnit(char16_t unit) const { return m_firstUnits[unit >> 6] & (std::uint64_t(1) << (unit & 63)); }
@@ -61,7 +76,7 @@ private:
     bool m_quick = false;
     bool m_anchored = false;  // a leading '^'
     bool m_matchesEmpty = false;
-    std::vector<std::vector<Sequence>> m_groups; // group 0 is the whole
+    std::vector<Group> m_groups;                 // group 0 is the whole
     std::vector<std::vector<char16_t>> m_sets;   // sorted folded units
     std::vector<std::uint64_t> m_firstUnits;     // a bit per UTF-16 unit
 };
