@@ -8,6 +8,7 @@
 #include "app/InstanceChannel.h"
 #include "app/LanguageDialog.h"
 #include "app/WaitingReadRunner.h"
+#include "pane/CMigemoDll.h"
 #include "pane/ErrorBox.h"
 #include "pane/PlacePath.h"
 #include "platform/Environment.h"
@@ -80,6 +81,9 @@ bool CDirApp::initInstance()
 
     if (handOverToRunningInstance())
         return false;
+    // On a worker: the dictionary takes longer to read than the first frame.
+    if (m_settings.Option.LoadMigemoOnStartup)
+        CMigemoDll::instance().loadInBackground(CMigemoDll::dictionaryPathFor(m_settings.Option.MigemoDict));
 
     loadLanguageResources(false);
 

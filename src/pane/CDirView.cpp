@@ -120,6 +120,26 @@ CDirView::CDirView(int index, PaneServices &services)
     m_mask.set(QStringLiteral("*.*"));
 }
 
+void CDirView::markEntry(int index, MarkMode mode)
+{
+    if (index < 0 || index >= m_entries.size())
+        return;
+    CFileInfo &entry = m_entries[index];
+    if (entry.isParent())
+        return;
+    const bool set = mode == MarkMode::Toggle ? !entry.mark : mode == MarkMode::Set;
+    const std::uint64_t size = entry.isSizeKnown() ? entry.size : 0;
+    if (set && !entry.mark) {
+        entry.mark = 1;
+        ++m_markCount;
+        m_markedTotal += size;
+    } else if (!set && entry.mark) {
+        entry.mark = 0;
+        --m_markCount;
+        m_markedTotal -= size;
+    }
+}
+
 void CDirView::setCursor(int index)
 {
     m_cursor = m_entries.isEmpty() ? 0 : std::clamp(index, 0, m_entries.size() - 1);

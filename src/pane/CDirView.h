@@ -75,6 +75,10 @@ public:
 
     int markCount() const { return m_markCount; }
     std::uint64_t markedTotal() const { return m_markedTotal; }
+    enum class MarkMode { Clear = 0, Set = 1, Toggle = 2 };
+    // Sets, clears or toggles one entry's mark, keeping the count and the
+    // total; the parent entry is never marked.
+    void markEntry(int index, MarkMode mode);
 
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }

@@ -2,7 +2,9 @@
 
 #include "pane/BusyFlag.h"
 #include "pane/ColorRef.h"
+#include "pane/CMigemoDll.h"
 #include "pane/ErrorBox.h"
+#include "pane/IncrementalSearchDialog.h"
 #include "pane/PlacePath.h"
 #include "platform/FileName.h"
 #include "settings/AppSettings.h"
@@ -121,6 +123,16 @@ void DirPaneView::goToParent()
 {
     if (!m_pane.path().isEmpty())
         changeDirectory(m_pane.path() + QStringLiteral("../"));
+}
+
+void DirPaneView::incrementalSearch(const std::function<int(const QKeyEvent &)> &keyLookup)
+{
+    IncrementalSearchDialog dialog(*this, m_settings, CMigemoDll::instance(), window());
+    if (keyLookup)
+        dialog.setKeyLookup(keyLookup);
+    // Names stay visible: the dialog never covers the left half of its pane.
+    dialog.placeBesidePane(window()->geometry(), mapToGlobal(QPoint(width() / 2, 0)).x());
+    dialog.exec();
 }
 
 void DirPaneView::setActive(bool active)
@@ -283,6 +295,12 @@ void DirPaneView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         emit switchPaneRequested();
+        break;
+    case Qt::Key_F:
+        if (event->modifiers() == Qt::ControlModifier)
+            incrementalSearch();
+        else
+            QAbstractScrollArea::keyPressEvent(event);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
