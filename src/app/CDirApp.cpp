@@ -81,9 +81,6 @@ bool CDirApp::initInstance()
 
     if (handOverToRunningInstance())
         return false;
-    // On a worker: the dictionary takes longer to read than the first frame.
-    if (m_settings.Option.LoadMigemoOnStartup)
-        CMigemoDll::instance().loadInBackground(CMigemoDll::dictionaryPathFor(m_settings.Option.MigemoDict));
 
     loadLanguageResources(false);
 
@@ -94,6 +91,11 @@ bool CDirApp::initInstance()
     m_document = std::make_unique<CDirDoc>(m_settings, *m_runner);
     m_frame = std::make_unique<CMainFrame>(*this, *m_document);
     m_frame->show();
+    // On a worker, as the dictionary takes longer to read than the first
+    // frame; only now, because building the frame may fork a helper (the
+    // session bus), which a thread busy allocating must not overlap.
+    if (m_settings.Option.LoadMigemoOnStartup)
+        CMigemoDll::instance().loadInBackground(CMigemoDll::dictionaryPathFor(m_settings.Option.MigemoDict));
 
     m_channel = std::make_unique<InstanceChannel>();
     m_channel->listen(InstanceChannel::defaultSocketPath(), [this](quint32 kind, const QStringList &words) {

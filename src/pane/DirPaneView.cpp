@@ -130,7 +130,8 @@ void DirPaneView::incrementalSearch(const std::function<int(const QKeyEvent &)> 
     IncrementalSearchDialog dialog(*this, m_settings, CMigemoDll::instance(), window());
     if (keyLookup)
         dialog.setKeyLookup(keyLookup);
-    // Names stay visible: the dialog never covers the left half of its pane.
+    // When the dialog has to come over its own pane, the names (the left
+    // half) stay visible.
     dialog.placeBesidePane(window()->geometry(), mapToGlobal(QPoint(width() / 2, 0)).x());
     dialog.exec();
 }

@@ -30,6 +30,21 @@ struct IncrementalSearch::Walk {
     int runCount = 0;
     int direction = 1;
 
+    // The first index of a forward walk that findInRange(first, last)
+    // finds among first .. last - 1, -1 if none: forward runs are ranges of
+    // the folded names, searched in one pass each.
+    template <typename FindInRange>
+    int findForward(FindInRange &&findInRange) const
+    {
+        for (int r = 0; r < runCount; ++r) {
+            const int found = findInRange(runs[r].from, runs[r].to + 1);
+            if (found >= 0)
+                return found;
+        }
+        return -1;
+    }
+
+    // The first index of the walk that passes test, -1 if none.
     template <typename Test>
     int find(Test &&test) const
     {
@@ -91,11 +106,12 @@ void IncrementalSearch::buildExpression()
         query = query.mid(carets);
         anchored = true;
     }
-    QString expression = query.isEmpty() ? QString() : m_migemo->query(query);
-    // Nothing from Migemo: the text itself, as plain search would take it.
-    if (expression.isEmpty())
-        expression = QRegularExpression::escape(query);
-    m_expression.setPattern(anchored ? u'^' + expression : expression);
+    const QString prefix = anchored ? QStringLiteral("^") : QString();
+    const QString expression = query.isEmpty() ? QString() : m_migemo->query(query);
+    m_expression.setPattern(prefix + expression);
+    // Nothing usable from Migemo: the text itself, as plain search takes it.
+    if (expression.isEmpty() || !m_expression.isValid())
+        m_expression.setPattern(prefix + QRegularExpression::escape(query));
     m_expressionText = m_text;
     m_expressionFromTop = m_fromTop;
     m_expressionBuilt = true;
@@ -125,15 +141,8 @@ int IncrementalSearch::searchNames(const CFileInfoArray &entries, QStringView te
     m_names.update(entries);
     const Walk walk = walkFrom(entries.size(), start, direction);
     const QString folded = FoldedNames::fold(text);
-    if (walk.direction > 0) {
-        // Forward runs are ranges of the folded buffer: one scan each.
-        for (int r = 0; r < walk.runCount; ++r) {
-            const int found = m_names.findForward(folded, fromTop, walk.runs[r].from, walk.runs[r].to + 1);
-            if (found >= 0)
-                return found;
-        }
-        return -1;
-    }
+    if (walk.direction > 0)
+        return walk.findForward([&](int first, int last) { return m_names.findForward(folded, fromTop, first, last); });
     return walk.find([&](int i) {
         const QStringView name = m_names.name(i);
         return fromTop ? name.startsWith(folded) : name.contains(folded);
@@ -147,14 +156,8 @@ int IncrementalSearch::searchNamesByExpression(const CFileInfoArray &entries, co
         return -1;
     m_names.update(entries);
     const Walk walk = walkFrom(entries.size(), start, direction);
-    if (walk.direction > 0) {
-        for (int r = 0; r < walk.runCount; ++r) {
-            const int found = expression.findFirst(entries, m_names, walk.runs[r].from, walk.runs[r].to + 1);
-            if (found >= 0)
-                return found;
-        }
-        return -1;
-    }
+    if (walk.direction > 0)
+        return walk.findForward([&](int first, int last) { return expression.findFirst(entries, m_names, first, last); });
     return walk.find([&](int i) { return expression.matches(entries[i].name(), m_names.name(i)); });
 }
 
