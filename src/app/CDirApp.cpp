@@ -12,6 +12,7 @@
 #include "archive/ArchiveServices.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ArchiveVirtualFolders.h"
+#include "pane/CMigemoDll.h"
 #include "pane/ErrorBox.h"
 #include "pane/PlacePath.h"
 #include "platform/Environment.h"
@@ -106,6 +107,11 @@ bool CDirApp::initInstance()
     openArchiveServices();
     m_frame = std::make_unique<CMainFrame>(*this, *m_document);
     m_frame->show();
+    // On a worker, as the dictionary takes longer to read than the first
+    // frame; only now, because building the frame may fork a helper (the
+    // session bus), which a thread busy allocating must not overlap.
+    if (m_settings.Option.LoadMigemoOnStartup)
+        CMigemoDll::instance().loadInBackground(CMigemoDll::dictionaryPathFor(m_settings.Option.MigemoDict));
 
     m_channel = std::make_unique<InstanceChannel>();
     m_channel->listen(InstanceChannel::defaultSocketPath(), [this](quint32 kind, const QStringList &words) {

@@ -9,6 +9,8 @@
 #include "pane/ErrorBox.h"
 #include "pane/GetMaskNameDialog.h"
 #include "pane/HistoryStore.h"
+#include "pane/CMigemoDll.h"
+#include "pane/IncrementalSearchDialog.h"
 #include "pane/PlacePath.h"
 #include "pane/SortDialog.h"
 #include "settings/AppSettings.h"
@@ -144,6 +146,17 @@ void DirPaneView::goToParent()
 {
     if (!m_pane.path().isEmpty())
         changeDirectory(m_pane.path() + QStringLiteral("../"));
+}
+
+void DirPaneView::incrementalSearch(const std::function<int(const QKeyEvent &)> &keyLookup)
+{
+    IncrementalSearchDialog dialog(*this, m_settings, CMigemoDll::instance(), window());
+    if (keyLookup)
+        dialog.setKeyLookup(keyLookup);
+    // When the dialog has to come over its own pane, the names (the left
+    // half) stay visible.
+    dialog.placeBesidePane(window()->geometry(), mapToGlobal(QPoint(width() / 2, 0)).x());
+    dialog.exec();
 }
 
 void DirPaneView::setActive(bool active)
@@ -392,7 +405,10 @@ void DirPaneView::keyPressEvent(QKeyEvent *event)
         runSortDialog();
         break;
     case Qt::Key_F:
-        runMaskDialog();
+        if (event->modifiers() == Qt::ControlModifier)
+            incrementalSearch();
+        else
+            runMaskDialog();
         break;
     case Qt::Key_M:
         if (event->modifiers() & Qt::ControlModifier)

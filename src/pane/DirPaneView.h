@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 namespace vexo {
 
 class AppSettings;
@@ -35,6 +37,10 @@ public:
     // association.
     void openCursorEntry();
     void goToParent();
+    // Function 66: the incremental search dialog beside this pane, modal.
+    // keyLookup gives the directory key map's function number of a key
+    // (the dialog's own default map when empty).
+    void incrementalSearch(const std::function<int(const QKeyEvent &)> &keyLookup = {});
 
     void setActive(bool active);
     // Brings the cursor line into view and repaints.
