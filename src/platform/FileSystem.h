@@ -138,6 +138,11 @@ public:
     // A FIFO or device is refused (EINVAL) without blocking.
     virtual Result<QByteArray> readFile(const QString &path, std::int64_t maxBytes) = 0;
 
+    // Reads at most maxBytes of a regular file: its first bytes, or with
+    // fromEnd its last ones (the whole file when it is shorter). A symbolic
+    // link, a FIFO or a device is refused (ELOOP, EINVAL) without blocking.
+    virtual Result<QByteArray> readFilePart(const QString &path, std::int64_t maxBytes, bool fromEnd) = 0;
+
     // Replaces path with data so that a reader sees the old or the new file,
     // never a part: a temporary file in the same folder, fsync, rename. A link
     // at path is followed so that the link stays. The old mode is kept.

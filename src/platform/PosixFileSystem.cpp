@@ -291,6 +291,36 @@ Result<QByteArray> PosixFileSystem::readFile(const QString &path, std::int64_t m
     return data;
 }
 
+Result<QByteArray> PosixFileSystem::readFilePart(const QString &path, std::int64_t maxBytes, bool fromEnd)
+{
+    const QByteArray encoded = encodeFileName(path);
+    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (handle.get() < 0)
+        return Error::fromErrno(errno, path);
+    struct stat st;
+    if (::fstat(handle.get(), &st) != 0)
+        return Error::fromErrno(errno, path);
+    if (!S_ISREG(st.st_mode))
+        return Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+    const std::int64_t wanted = std::max<std::int64_t>(0, std::min<std::int64_t>(maxBytes, st.st_size));
+    const off_t start = fromEnd ? off_t(st.st_size - wanted) : 0;
+    QByteArray data(qsizetype(wanted), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const ssize_t n = ::pread(handle.get(), data.data() + filled, size_t(data.size() - filled), start + filled);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Error::fromErrno(errno, path);
+        }
+        if (n == 0)
+            break; // the file shrank meanwhile
+        filled += n;
+    }
+    data.truncate(filled);
+    return data;
+}
+
 Result<void> PosixFileSystem::replaceFile(const QString &path, const QByteArray &data)
 {
     QString target = path;

@@ -182,3 +182,22 @@ TEST(PosixFileSystemTest, ReadsOnlyRegularFilesAndReplacesThemWhole)
 
     EXPECT_FALSE(fs.replaceFile(dir.path() + u"no-such-folder/x"_qs, "x").ok());
 }
+
+TEST(PosixFileSystemTest, ReadsTheStartOrTheEndOfRegularFilesOnly)
+{
+    test::TempDir dir;
+    dir.writeFile("data", "0123456789");
+    dir.makeFifo("pipe");
+    dir.makeSymlink("data", "link");
+    FileSystem &fs = realFileSystem();
+    const QString data = dir.path() + u"data"_qs;
+    EXPECT_EQ(*fs.readFilePart(data, 4, false), "0123");
+    EXPECT_EQ(*fs.readFilePart(data, 4, true), "6789");
+    EXPECT_EQ(*fs.readFilePart(data, 100, true), "0123456789");
+    EXPECT_EQ(*fs.readFilePart(data, 0, false), "");
+    // Never opened for content: a FIFO would block, a link may lead anywhere.
+    EXPECT_EQ(fs.readFilePart(dir.path() + u"pipe"_qs, 4, false).error().errorCode, EINVAL);
+    EXPECT_EQ(fs.readFilePart(dir.path() + u"link"_qs, 4, false).error().errorCode, ELOOP);
+    EXPECT_EQ(fs.readFilePart(dir.path(), 4, false).error().errorCode, EISDIR);
+    EXPECT_EQ(fs.readFilePart(dir.path() + u"absent"_qs, 4, false).error().errorCode, ENOENT);
+}
