@@ -3,6 +3,7 @@
 #include "platform/FileName.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,27 @@ Result<void> startDetachedProcess(const QString &program, const QStringList &arg
         }
     }).detach();
     return Result<void>::success();
+}
+
+Result<void> openWithAssociation(const QString &path, const QString &workingDirectory)
+{
+    const QString opener = findExecutableOnPath(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return Error::fromErrno(ENOENT, QStringLiteral("xdg-open"));
+    // Absolute, so that a name beginning with '-' is never read as an option.
+    QString target = path;
+    if (!target.startsWith(u'/')) {
+        QString folder = workingDirectory;
+        if (folder.isEmpty()) {
+            char buffer[PATH_MAX];
+            if (::getcwd(buffer, sizeof buffer))
+                folder = decodeFileName(buffer, qsizetype(std::strlen(buffer)));
+        }
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        target = folder + target;
+    }
+    return startDetachedProcess(opener, {target}, workingDirectory);
 }
 
 QString findExecutableOnPath(const QString &name)

@@ -24,6 +24,11 @@ namespace vexo::platform {
 Result<void> startDetachedProcess(const QString &program, const QStringList &arguments,
                                   const QString &workingDirectory);
 
+// Opens path with the desktop's association (xdg-open, found on PATH),
+// which passes it on byte for byte. A relative path is taken inside
+// workingDirectory. Fails with ENOENT for "xdg-open" when there is none.
+Result<void> openWithAssociation(const QString &path, const QString &workingDirectory);
+
 // The first folder of PATH (absolute entries only) holding name as an
 // executable regular file, as a full path; "" when none does or name holds
 // a '/'. Without PATH the usual system folders are searched.
