@@ -2,51 +2,21 @@
 #include "functions/ExternalCommandSet.h"
 #include "functions/ProgramLauncher.h"
 #include "platform/FileName.h"
-#include "PaneFixture.h"
-#include "support/ArgvRecord.h"
+#include "LaunchFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
-
-#include <unistd.h>
 
 using namespace vexo;
 
 namespace {
 
-// Runs commands whose program is the argv recorder; a folder with a fake
-// "xdg-open" (the recorder again) goes first on PATH so that opening
-// through the association is recorded too.
-class ExternalCommandRunnerTest : public test::PaneFixture {
+class ExternalCommandRunnerTest : public test::LaunchFixture {
 protected:
-    void SetUp() override
-    {
-        test::recordArgumentsInto(records.path());
-        tools.makeSymlink(platform::encodeFileName(test::argvRecorderPath()), "xdg-open");
-        if (const char *path = std::getenv("PATH"))
-            m_oldPath = path;
-        ::setenv("PATH", (tools.encodedPath() + ":" + m_oldPath).constData(), 1);
-    }
-    void TearDown() override { ::setenv("PATH", m_oldPath.constData(), 1); }
-
     ExternalCommandRunner runner() { return ExternalCommandRunner(commands, u"/opt/vexo/"_qs, {}); }
 
-    QList<QByteArray> encoded(const QStringList &texts)
-    {
-        QList<QByteArray> result;
-        for (const QString &text : texts)
-            result.append(platform::encodeFileName(text));
-        return result;
-    }
-
-    test::TempDir records;
-    test::TempDir tools;
     ExternalCommandSet commands;
-
-private:
-    QByteArray m_oldPath;
 };
 
 } // namespace
@@ -113,9 +83,9 @@ TEST_F(ExternalCommandRunnerTest, WorkingFolderAndProgramResolution)
         {"pane-name-is-not-looked-up-on-path", u"$C"_qs, u"-l"_qs, 0, "ls", l, {l + "ls", "-l"}},
         // Not a program: the association opens it, by its full path.
         {"document-through-association", u"$F"_qs, u"ignored"_qs, 0, "caf\xE9.txt", l,
-         {tools.encodedPath() + "xdg-open", l + "caf\xE9.txt"}},
+         {xdgOpen(), l + "caf\xE9.txt"}},
         {"program-found-on-path", u"xdg-open"_qs, u"$F"_qs, ExternalCommandClass::kRunInProgramDirectory,
-         "notes.txt", tools.encodedPath(), {tools.encodedPath() + "xdg-open", l + "notes.txt"}},
+         "notes.txt", tools.encodedPath(), {xdgOpen(), l + "notes.txt"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -156,5 +126,5 @@ TEST_F(ExternalCommandRunnerTest, EditorGetsLineAndPath)
                     .ok());
     const std::optional<test::ArgvRecord> record = test::takeArgvRecord(records.path());
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->arguments, encoded({test::argvRecorderPath(), u"+42"_qs, u"/d/a b.txt"_qs}));
+    EXPECT_EQ(record->arguments, (QList<QByteArray>{recorder(), "+42", "/d/a b.txt"}));
 }
