@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,7 +58,9 @@ ExternalCommandDialog::ExternalCommandDialog(const ExternalCommandClass &command
     programRow->addWidget(browse);
     auto *form = new QFormLayout;
     form->addRow(uiText(kTextName), m_name);
-    form->addRow(uiText(kTextProgram), programRow);
+    auto *programLabel = new QLabel(uiText(kTextProgram), this);
+    programLabel->setBuddy(m_program);
+    form->addRow(programLabel, programRow);
     form->addRow(uiText(kTextParameters), m_parameters);
 
     auto *folderGroup = new QGroupBox(uiText(kTextWorkingFolder), this);

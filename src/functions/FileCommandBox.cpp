@@ -85,7 +85,9 @@ FileCommandBox::FileCommandBox(const CFileCommand &command, QWidget *parent)
     m_dpiWarning->setChecked(command.flags & FileTypeFlag::DpiWarning);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(uiText(kTextKind), this), 0, 0);
+    auto *kindLabel = new QLabel(uiText(kTextKind), this);
+    kindLabel->setBuddy(m_kind);
+    grid->addWidget(kindLabel, 0, 0);
     grid->addWidget(m_kind, 0, 1);
     grid->addWidget(m_label1, 1, 0);
     auto *first = new QHBoxLayout;

@@ -105,8 +105,10 @@ FileTypeDialog::FileTypeDialog(const FileTypeEdit &initial, QWidget *parent)
     add->setObjectName(QStringLiteral("addTabButton"));
     auto *remove = new QPushButton(uiText(kTextRemoveTab), this);
     remove->setObjectName(QStringLiteral("removeTabButton"));
-    for (QPushButton *button : {add, remove})
+    for (QPushButton *button : {add, remove}) {
         button->setAutoDefault(false);
+        button->setFixedWidth(button->fontMetrics().height() * 2);
+    }
     connect(add, &QPushButton::clicked, this, [this] {
         addCommandTab({FileTypeKind::Command, 0, {}, {}});
         m_tabs->setCurrentIndex(m_tabs->count() - 1);
