@@ -124,28 +124,27 @@ bool CDirApp::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool CDirApp::editExternalCommands()
+template <typename Dialog, typename List>
+bool CDirApp::editList(List &list, const List &(Dialog::*edited)() const)
 {
-    ConfigExternalCommandDialog dialog(m_externalCommands, m_frame.get());
+    Dialog dialog(list, m_frame.get());
     dialog.exec();
     if (!dialog.changed())
         return false;
-    m_externalCommands = dialog.commands();
-    if (Result<void> saved = m_externalCommands.save(m_settings); !saved)
+    list = (dialog.*edited)();
+    if (Result<void> saved = list.save(m_settings); !saved)
         showSystemError(m_frame.get(), saved.error().errorCode, uiText(TextId::SettingsWriteFailed));
     return true;
 }
 
+bool CDirApp::editExternalCommands()
+{
+    return editList<ConfigExternalCommandDialog>(m_externalCommands, &ConfigExternalCommandDialog::commands);
+}
+
 bool CDirApp::editFileTypes()
 {
-    ConfigFileTypeDiag dialog(m_fileTypes, m_frame.get());
-    dialog.exec();
-    if (!dialog.changed())
-        return false;
-    m_fileTypes = dialog.table();
-    if (Result<void> saved = m_fileTypes.save(m_settings); !saved)
-        showSystemError(m_frame.get(), saved.error().errorCode, uiText(TextId::SettingsWriteFailed));
-    return true;
+    return editList<ConfigFileTypeDiag>(m_fileTypes, &ConfigFileTypeDiag::table);
 }
 
 bool CDirApp::initInstance()

@@ -77,6 +77,9 @@ protected:
 
 private:
     void wireLaunching();
+    // Opens a list's dialog on it; takes and saves what it edited.
+    template <typename Dialog, typename List>
+    bool editList(List &list, const List &(Dialog::*edited)() const);
     bool handOverToRunningInstance();
     void runFirstRunFlow();
     void appendFirstRunCommand();

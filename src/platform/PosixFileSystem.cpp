@@ -51,6 +51,22 @@ private:
     int m_fd;
 };
 
+// Opens a regular file for reading without blocking on a FIFO or a
+// device; st receives its status. A folder is EISDIR, anything else that
+// is not a regular file EINVAL.
+Result<int> openRegularFile(const QString &path, int extraFlags, struct stat &st)
+{
+    const QByteArray encoded = encodeFileName(path);
+    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags));
+    if (handle.get() < 0)
+        return Error::fromErrno(errno, path);
+    if (::fstat(handle.get(), &st) != 0)
+        return Error::fromErrno(errno, path);
+    if (!S_ISREG(st.st_mode))
+        return Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+    return handle.release();
+}
+
 class FlockFolderLock : public FolderLock {
 public:
     explicit FlockFolderLock(int fd) : m_fd(fd) {}
@@ -262,15 +278,11 @@ Result<FileStatus> PosixFileSystem::status(const QString &path, Links links)
 
 Result<QByteArray> PosixFileSystem::readFile(const QString &path, std::int64_t maxBytes)
 {
-    const QByteArray encoded = encodeFileName(path);
-    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (handle.get() < 0)
-        return Error::fromErrno(errno, path);
     struct stat st;
-    if (::fstat(handle.get(), &st) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(st.st_mode))
-        return Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+    Result<int> opened = openRegularFile(path, 0, st);
+    if (!opened)
+        return opened.error();
+    FileHandle handle(*opened);
     QByteArray data;
     // /proc files report size 0: read to the end whatever the size says.
     data.reserve(qsizetype(std::min<std::int64_t>(std::max<std::int64_t>(st.st_size + 1, 4096), maxBytes + 1)));
@@ -293,15 +305,11 @@ Result<QByteArray> PosixFileSystem::readFile(const QString &path, std::int64_t m
 
 Result<QByteArray> PosixFileSystem::readFilePart(const QString &path, std::int64_t maxBytes, bool fromEnd)
 {
-    const QByteArray encoded = encodeFileName(path);
-    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    if (handle.get() < 0)
-        return Error::fromErrno(errno, path);
     struct stat st;
-    if (::fstat(handle.get(), &st) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(st.st_mode))
-        return Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+    Result<int> opened = openRegularFile(path, O_NOFOLLOW, st);
+    if (!opened)
+        return opened.error();
+    FileHandle handle(*opened);
     const std::int64_t wanted = std::max<std::int64_t>(0, std::min<std::int64_t>(maxBytes, st.st_size));
     const off_t start = fromEnd ? off_t(st.st_size - wanted) : 0;
     QByteArray data(qsizetype(wanted), Qt::Uninitialized);

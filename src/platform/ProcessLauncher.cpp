@@ -30,17 +30,20 @@ bool isExecutableFile(const QByteArray &path)
     return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.constData(), X_OK) == 0;
 }
 
-class SpawnActions {
+// A posix_spawn object, destroyed when it was made; check() keeps the
+// first failure of the calls that fill it.
+template <typename T, int (*Init)(T *), int (*Destroy)(T *)>
+class SpawnObject {
 public:
-    SpawnActions() { m_error = ::posix_spawn_file_actions_init(&m_actions); }
-    ~SpawnActions()
+    SpawnObject() { m_error = Init(&m_object); }
+    ~SpawnObject()
     {
         if (m_error == 0)
-            ::posix_spawn_file_actions_destroy(&m_actions);
+            Destroy(&m_object);
     }
-    SpawnActions(const SpawnActions &) = delete;
-    SpawnActions &operator=(const SpawnActions &) = delete;
-    posix_spawn_file_actions_t *get() { return &m_actions; }
+    SpawnObject(const SpawnObject &) = delete;
+    SpawnObject &operator=(const SpawnObject &) = delete;
+    T *get() { return &m_object; }
     int error() const { return m_error; }
     void check(int result)
     {
@@ -49,32 +52,13 @@ public:
     }
 
 private:
-    posix_spawn_file_actions_t m_actions;
+    T m_object;
     int m_error;
 };
 
-class SpawnAttributes {
-public:
-    SpawnAttributes() { m_error = ::posix_spawnattr_init(&m_attributes); }
-    ~SpawnAttributes()
-    {
-        if (m_error == 0)
-            ::posix_spawnattr_destroy(&m_attributes);
-    }
-    SpawnAttributes(const SpawnAttributes &) = delete;
-    SpawnAttributes &operator=(const SpawnAttributes &) = delete;
-    posix_spawnattr_t *get() { return &m_attributes; }
-    int error() const { return m_error; }
-    void check(int result)
-    {
-        if (m_error == 0)
-            m_error = result;
-    }
-
-private:
-    posix_spawnattr_t m_attributes;
-    int m_error;
-};
+using SpawnActions = SpawnObject<posix_spawn_file_actions_t, ::posix_spawn_file_actions_init,
+                                 ::posix_spawn_file_actions_destroy>;
+using SpawnAttributes = SpawnObject<posix_spawnattr_t, ::posix_spawnattr_init, ::posix_spawnattr_destroy>;
 
 } // namespace
 

@@ -78,10 +78,7 @@ TEST_F(MacroExpanderTest, TextFormOfEveryMacro)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        for (int i = 0; i < left.entries().size(); ++i)
-            left.entries()[i].mark = 0;
-        for (const QString &name : row.marked)
-            mark(left, name);
+        markOnly(left, row.marked);
         const std::optional<QString> expanded = expander().expandText(row.text, u"caption"_qs);
         ASSERT_TRUE(expanded);
         EXPECT_EQ(*expanded, row.expected);
@@ -158,10 +155,7 @@ TEST_F(MacroExpanderTest, WordsSplitBeforeExpansionKeepNamesWhole)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        for (int i = 0; i < left.entries().size(); ++i)
-            left.entries()[i].mark = 0;
-        for (const QString &name : row.marked)
-            mark(left, name);
+        markOnly(left, row.marked);
         cursorTo(left, row.cursor.isEmpty() ? u"a.txt"_qs : row.cursor);
         const std::optional<QStringList> arguments = expander().expandArguments(row.text, {});
         ASSERT_TRUE(arguments);

@@ -41,6 +41,14 @@ protected:
         ASSERT_GE(index, 0) << name.toStdString();
         pane.entries()[index].mark = 1;
     }
+    // Clears every mark of the pane, then marks names.
+    static void markOnly(CDirView &pane, const QStringList &names)
+    {
+        for (int i = 0; i < pane.entries().size(); ++i)
+            pane.entries()[i].mark = 0;
+        for (const QString &name : names)
+            mark(pane, name);
+    }
     static void cursorTo(CDirView &pane, const QString &name) { ASSERT_TRUE(pane.setCursorToName(name)) << name.toStdString(); }
 
     TempDir dir;
