@@ -33,8 +33,15 @@ TEST(ExternalCommandSetTest, SectionLinesReadAndWriteBack)
               (QList<IniFile::Entry>{{u"0"_qs, u"Edit,0,gedit,\"$F\""_qs},
                                      {u"3"_qs, u"Pack,2,/usr/bin/tar,-czf \"$N\" a,b"_qs},
                                      {u"5"_qs, u"Bare,0,,"_qs}}));
+
+    // A line that begins and ends with a quote, or with blanks, reads back
+    // as written.
+    commands.setCommand(9, {u"\"Quoted\""_qs, 0, u"prog"_qs, u"\"$F\" "_qs});
+    commands.setCommand(10, {u" padded"_qs, 0, u"prog"_qs, u"x"_qs});
+    commands.writeTo(written);
     ExternalCommandSet reread;
     reread.load(IniFile::parse(written.serialize()));
+    EXPECT_EQ(reread.indexes(), commands.indexes());
     for (int index : commands.indexes())
         EXPECT_EQ(*reread.commandAt(index), *commands.commandAt(index)) << index;
 
