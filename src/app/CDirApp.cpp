@@ -5,6 +5,7 @@
 #include "app/CDirDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
+#include "app/FileCommandMenu.h"
 #include "app/FirstTimeDialog.h"
 #include "app/InstanceChannel.h"
 #include "app/LanguageDialog.h"
@@ -13,6 +14,15 @@
 #include "archive/ArchiveSettings.h"
 #include "archive/ArchiveVirtualFolders.h"
 #include "pane/CMigemoDll.h"
+#include "functions/ConfigExternalCommandDialog.h"
+#include "functions/ConfigFileTypeDiag.h"
+#include "functions/ExternalCommandRunner.h"
+#include "functions/FileTypeAction.h"
+#include "functions/FunctionCode.h"
+#include "functions/GetFileNameDiag.h"
+#include "functions/KeyTranslator.h"
+#include "pane/BusyFlag.h"
+#include "pane/DirPaneView.h"
 #include "pane/ErrorBox.h"
 #include "pane/PlacePath.h"
 #include "platform/Environment.h"
@@ -23,6 +33,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -35,8 +46,14 @@ namespace vexo {
 
 namespace {
 
-constexpr int kTextNewText = 179;
-constexpr const char16_t *kExternalCommandSection = u"ExternalCommand";
+constexpr const char *kLaunchErrorCaption = "FileExecute";
+
+// A start that failed is shown; what was left undone on purpose is not.
+void showLaunchError(QWidget *parent, const Result<void> &launched)
+{
+    if (!launched && !launched.error().isCancelled())
+        showSystemError(parent, launched.error().errorCode, QString::fromLatin1(kLaunchErrorCaption));
+}
 
 } // namespace
 
@@ -72,6 +89,74 @@ CDirApp::~CDirApp()
     setHelpOpener({});
 }
 
+void CDirApp::wireLaunching()
+{
+    m_commandRunner = std::make_unique<ExternalCommandRunner>(m_externalCommands, m_programDirectory,
+                                                              GetFileNameDiag::query(m_frame.get()));
+    FileActionHooks hooks;
+    hooks.choosePopup = [this](const QStringList &items) {
+        DirPaneView &view = m_frame->paneView(m_document->activePane());
+        return FileCommandMenu::choose(&view, view.popupPosition(), items);
+    };
+    m_fileTypeAction = std::make_unique<FileTypeAction>(m_fileTypes, *m_commandRunner, m_settings, hooks);
+    for (int i = 0; i < 2; ++i) {
+        DirPaneView &view = m_frame->paneView(i);
+        view.setFileOpener([this](DirPaneView &opened, int parameter) {
+            showLaunchError(&opened, m_fileTypeAction->openCursorFile(opened.pane(), parameter));
+        });
+        view.installEventFilter(this);
+    }
+}
+
+void CDirApp::runExternalCommand(DirPaneView &view, int index)
+{
+    showLaunchError(&view, m_commandRunner->runExternalCommand(view.pane(), index));
+}
+
+bool CDirApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || BusyFlag::isSet() || !m_frame)
+        return QObject::eventFilter(watched, event);
+    for (int i = 0; i < 2; ++i) {
+        DirPaneView &view = m_frame->paneView(i);
+        if (watched != &view)
+            continue;
+        const KeyStroke stroke = KeyTranslator::instance().translate(*static_cast<QKeyEvent *>(event));
+        if (stroke.virtualKey == 0)
+            break;
+        const FunctionCode code = m_keyMaps.lookupKey(WindowKind::Dir, stroke.virtualKey, stroke.modifiers);
+        if (functionNumberOf(code) != FunctionNumber::ExternalCommand)
+            break;
+        runExternalCommand(view, functionParameterOf(code));
+        view.refreshView();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+template <typename Dialog, typename List>
+bool CDirApp::editList(List &list, const List &(Dialog::*edited)() const)
+{
+    Dialog dialog(list, m_frame.get());
+    dialog.exec();
+    if (!dialog.changed())
+        return false;
+    list = (dialog.*edited)();
+    if (Result<void> saved = list.save(m_settings); !saved)
+        showSystemError(m_frame.get(), saved.error().errorCode, uiText(TextId::SettingsWriteFailed));
+    return true;
+}
+
+bool CDirApp::editExternalCommands()
+{
+    return editList<ConfigExternalCommandDialog>(m_externalCommands, &ConfigExternalCommandDialog::commands);
+}
+
+bool CDirApp::editFileTypes()
+{
+    return editList<ConfigFileTypeDiag>(m_fileTypes, &ConfigFileTypeDiag::table);
+}
+
 bool CDirApp::initInstance()
 {
     // Help pages are HTML beside the program; a topic is an anchor.
@@ -93,6 +178,9 @@ bool CDirApp::initInstance()
 
     m_settings.load();
     m_settings.completeStartDirectories(workingDirectory, platform::homeDirectory());
+    m_fileTypes.load(m_settings.iniFile());
+    m_externalCommands.load(m_settings.iniFile());
+    m_keyMaps.load(m_settings.iniFile());
 
     if (handOverToRunningInstance())
         return false;
@@ -106,6 +194,7 @@ bool CDirApp::initInstance()
     m_document = std::make_unique<CDirDoc>(m_settings, *m_runner);
     openArchiveServices();
     m_frame = std::make_unique<CMainFrame>(*this, *m_document);
+    wireLaunching();
     m_frame->show();
     // On a worker, as the dictionary takes longer to read than the first
     // frame; only now, because building the frame may fork a helper (the
@@ -245,27 +334,8 @@ void CDirApp::runFirstRunFlow()
 void CDirApp::appendFirstRunCommand()
 {
     const QString program = m_settings.Option.Editor.isEmpty() ? QStringLiteral("xdg-open") : m_settings.Option.Editor;
-    (void)m_settings.updateFile([&](IniFile &file) {
-        QList<IniFile::Entry> commands = file.section(kExternalCommandSection);
-        int index = 0;
-        for (bool taken = true; taken && index < 256; ) {
-            taken = false;
-            for (const IniFile::Entry &entry : commands) {
-                if (IniFile::parseProfileInteger(entry.first) == index) {
-                    taken = true;
-                    ++index;
-                    break;
-                }
-            }
-        }
-        if (index >= 256)
-            return;
-        commands.append({QString::number(index), QStringLiteral("%1,%2,%3,%4")
-                                                     .arg(uiText(kTextNewText))
-                                                     .arg(0)
-                                                     .arg(program, QStringLiteral("\"$N\""))});
-        file.replaceSection(kExternalCommandSection, commands);
-    });
+    if (m_externalCommands.addFirstRunCommand(program) >= 0)
+        (void)m_externalCommands.save(m_settings); // a failure shows with the write that follows
 }
 
 } // namespace vexo

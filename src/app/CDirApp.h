@@ -1,5 +1,9 @@
 #pragma once
 
+#include "functions/ExternalCommandSet.h"
+#include "functions/FileTypeTable.h"
+#include "functions/KeyMaps.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -13,6 +17,9 @@ class ArchiveServices;
 class ArchiveVirtualFolders;
 class CDirDoc;
 class CMainFrame;
+class DirPaneView;
+class ExternalCommandRunner;
+class FileTypeAction;
 class InstanceChannel;
 class WaitingReadRunner;
 
@@ -50,7 +57,32 @@ public:
     // The desktop's text editor found on PATH ("" when none).
     static QString desktopTextEditor();
 
+    // The external commands and file types, read at start.
+    ExternalCommandSet &externalCommands() { return m_externalCommands; }
+    FileTypeTable &fileTypes() { return m_fileTypes; }
+    // What a pane runs: external commands (function 40) and files by their
+    // type (Default, Shell Execute). Exist once the window does.
+    const ExternalCommandRunner &commandRunner() const { return *m_commandRunner; }
+    FileTypeAction &fileTypeAction() { return *m_fileTypeAction; }
+    // Runs external command index against the view's pane and shows a
+    // failed start.
+    void runExternalCommand(DirPaneView &view, int index);
+
+    // The external-command and file-type lists; each saves its section when
+    // something changed and says whether it did.
+    bool editExternalCommands();
+    bool editFileTypes();
+
+protected:
+    // Until the pane dispatcher exists, keys bound to external commands in
+    // KeyMap_Dir run them here.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void wireLaunching();
+    // Opens a list's dialog on it; takes and saves what it edited.
+    template <typename Dialog, typename List>
+    bool editList(List &list, const List &(Dialog::*edited)() const);
     bool handOverToRunningInstance();
     void runFirstRunFlow();
     void appendFirstRunCommand();
@@ -68,6 +100,11 @@ private:
     std::unique_ptr<CDirDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<InstanceChannel> m_channel;
+    ExternalCommandSet m_externalCommands;
+    FileTypeTable m_fileTypes;
+    KeyMaps m_keyMaps;
+    std::unique_ptr<ExternalCommandRunner> m_commandRunner;
+    std::unique_ptr<FileTypeAction> m_fileTypeAction;
 };
 
 } // namespace vexo

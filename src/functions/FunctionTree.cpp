@@ -85,8 +85,9 @@ QList<FunctionTreeNode> FunctionTree::build(WindowKind kind, const FunctionTreeS
     FunctionTreeNode commands{uiText(kTextExternalCommands), 0, {}};
     const int commandCount = int(std::min<qsizetype>(sources.externalCommands.size(), kMaximumExternalCommands));
     for (int i = 0; i < commandCount; ++i) {
-        commands.children.append({TextFormat::format(u"%s(%s)"_qs, {uiText(kTextExternal), sources.externalCommands[i].name}),
-                                  makeFunctionCode(FunctionNumber::ExternalCommand, i), {}});
+        const ExternalCommandItem &command = sources.externalCommands[i];
+        commands.children.append({TextFormat::format(u"%s(%s)"_qs, {uiText(kTextExternal), command.name}),
+                                  makeFunctionCode(FunctionNumber::ExternalCommand, command.number < 0 ? i : command.number), {}});
     }
     sortByText(commands.children);
     groupNode(kGroupOther).children.append(commands);
@@ -130,8 +131,11 @@ QString FunctionTree::describe(FunctionCode code, const FunctionTreeSources &sou
     const int parameter = functionParameterOf(code);
     switch (number) {
     case FunctionNumber::ExternalCommand:
-        if (parameter < sources.externalCommands.size())
-            return TextFormat::format(uiText(kTextRunExternalCommand), {sources.externalCommands[parameter].program});
+        for (qsizetype i = 0; i < sources.externalCommands.size(); ++i) {
+            const ExternalCommandItem &command = sources.externalCommands[i];
+            if ((command.number < 0 ? i : command.number) == parameter)
+                return TextFormat::format(uiText(kTextRunExternalCommand), {command.program});
+        }
         return {};
     case FunctionNumber::RegisteredDirectory: {
         QString place;

@@ -8,11 +8,12 @@
 
 namespace vexo {
 
-// An external command as the function tree shows it; its position in the
-// list is its number.
+// An external command as the function tree shows it. Its number is the
+// parameter of function 40; -1 takes its position in the list.
 struct ExternalCommandItem {
     QString name;
     QString program;
+    int number = -1;
 };
 
 // A registered directory as the function tree shows it, in list order.

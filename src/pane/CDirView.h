@@ -115,6 +115,7 @@ public:
 
     // The pane on the other side (for the checks that look at both).
     void setOtherPane(const CDirView *other) { m_other = other; }
+    const CDirView *otherPane() const { return m_other; }
 
     // Moves the pane to a new place, the single way it moves. path may be a
     // folder, a file (its folder opens with the cursor on it), "X:" (the

@@ -105,7 +105,7 @@ bool DirPaneView::changeDirectory(const QString &path, const CMultiWildName &mas
     return result.changed;
 }
 
-void DirPaneView::openCursorEntry()
+void DirPaneView::openCursorEntry(int parameter)
 {
     const CFileInfo *entry = m_pane.cursorEntry();
     if (!entry)
@@ -120,6 +120,11 @@ void DirPaneView::openCursorEntry()
     }
     if (entry->isDirectory()) {
         changeDirectory(m_pane.path() + entry->name() + u'/');
+        return;
+    }
+    if (m_fileOpener) {
+        m_fileOpener(*this, parameter);
+        refreshView(); // the cursor may have moved on
         return;
     }
     const QString file = m_pane.path() + entry->name();
@@ -140,6 +145,12 @@ void DirPaneView::openCursorEntry()
     }
     if (file.startsWith(u'/'))
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+QPoint DirPaneView::popupPosition() const
+{
+    const int line = std::clamp(m_pane.cursor() - m_pane.topLine() + 1, 1, visibleLines());
+    return viewport()->mapToGlobal(QPoint(viewport()->width() / 3, line * lineHeight()));
 }
 
 void DirPaneView::goToParent()
@@ -432,7 +443,7 @@ void DirPaneView::mouseDoubleClickEvent(QMouseEvent *event)
     const int row = rowAt(int(event->position().y()));
     if (row >= 0) {
         moveCursor(row);
-        openCursorEntry();
+        openCursorEntry(1); // the type's own command, never the popup
     }
 }
 

@@ -33,9 +33,18 @@ public:
     bool changeDirectory(const QString &path, const CMultiWildName &mask, const ChangeDirectoryOptions &options);
 
     // Enter on the cursor entry: a folder, the parent entry, a drive-list
-    // row or a network item is entered; a file opens with the desktop's
-    // association.
-    void openCursorEntry();
+    // row or a network item is entered; a file goes to the file opener
+    // with parameter (Return 0, a double-click 1), or without one opens
+    // with the desktop's association.
+    void openCursorEntry(int parameter = 0);
+
+    // What opening a file does: the application wires the file types here.
+    using FileOpener = std::function<void(DirPaneView &view, int parameter)>;
+    void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+
+    // Where a popup for the cursor entry opens, in global coordinates: a
+    // third of the width from the left, below the cursor line.
+    QPoint popupPosition() const;
     void goToParent();
     // Function 66: the incremental search dialog beside this pane, modal.
     // keyLookup gives the directory key map's function number of a key
@@ -90,6 +99,7 @@ private:
     HistoryStore &m_history;
     PaneFontMetrics m_metrics;
     ColumnLayout m_columns;
+    FileOpener m_fileOpener;
 };
 
 } // namespace vexo

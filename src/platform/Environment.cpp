@@ -67,6 +67,16 @@ QString homeDirectory()
     return home.isEmpty() ? QStringLiteral("/") : withSlash(home);
 }
 
+std::optional<QString> environmentValue(const QString &name)
+{
+    if (name.isEmpty() || name.contains(u'=') || name.contains(QChar(0)))
+        return std::nullopt;
+    const char *value = std::getenv(encodeFileName(name).constData());
+    if (!value)
+        return std::nullopt;
+    return decodeFileName(value, qsizetype(std::strlen(value)));
+}
+
 QString configHome()
 {
     const QString config = environmentPath("XDG_CONFIG_HOME");

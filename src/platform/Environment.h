@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vexo::platform {
 
@@ -28,6 +29,11 @@ QString runtimeDirectory();
 QString userName();
 
 std::uint32_t userId();
+
+// The value of an environment variable, decoded as a file name so that its
+// bytes survive; none when it is not set or the name cannot be one (empty,
+// holding '=').
+std::optional<QString> environmentValue(const QString &name);
 
 // The uid of the process at the other end of a connected local socket, or
 // -1 when it cannot be learned.

@@ -139,11 +139,16 @@ public:
     // A FIFO or device is refused (EINVAL) without blocking.
     virtual Result<QByteArray> readFile(const QString &path, std::int64_t maxBytes) = 0;
 
-    // Up to maxBytes from the start of a regular file (header checks). Any
-    // other kind of item, a symbolic link included, is refused (EINVAL)
-    // before it is opened: looking at a FIFO never blocks, a device is never
-    // opened.
-    virtual Result<QByteArray> readFileHead(const QString &path, std::int64_t maxBytes) = 0;
+    // Reads at most maxBytes of a regular file: its first bytes, or with
+    // fromEnd its last ones (the whole file when it is shorter). A symbolic
+    // link, a FIFO or a device is refused (ELOOP, EINVAL) without blocking.
+    virtual Result<QByteArray> readFilePart(const QString &path, std::int64_t maxBytes, bool fromEnd) = 0;
+
+    // The first maxBytes of a regular file (header checks, the status bar).
+    Result<QByteArray> readFileHead(const QString &path, std::int64_t maxBytes)
+    {
+        return readFilePart(path, maxBytes, false);
+    }
 
     // Replaces path with data so that a reader sees the old or the new file,
     // never a part: a temporary file in the same folder, fsync, rename. A link

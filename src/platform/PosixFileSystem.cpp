@@ -54,6 +54,33 @@ private:
     int m_fd;
 };
 
+// Opens a regular file for reading without blocking on a FIFO or a
+// device; st receives its status. A folder is EISDIR, anything else that
+// is not a regular file EINVAL.
+// Opens a regular file for reading. What is not one is refused before it
+// is opened (opening a device can have side effects even without reading),
+// and once more after (the name may have been replaced in between).
+Result<int> openRegularFile(const QString &path, int extraFlags, struct stat &st)
+{
+    const QByteArray encoded = encodeFileName(path);
+    struct stat before;
+    const bool noFollow = extraFlags & O_NOFOLLOW;
+    if ((noFollow ? ::lstat(encoded.constData(), &before) : ::stat(encoded.constData(), &before)) != 0)
+        return Error::fromErrno(errno, path);
+    if (S_ISLNK(before.st_mode))
+        return Error::fromErrno(ELOOP, path);
+    if (!S_ISREG(before.st_mode))
+        return Error::fromErrno(S_ISDIR(before.st_mode) ? EISDIR : EINVAL, path);
+    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags));
+    if (handle.get() < 0)
+        return Error::fromErrno(errno, path);
+    if (::fstat(handle.get(), &st) != 0)
+        return Error::fromErrno(errno, path);
+    if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino)
+        return Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+    return handle.release();
+}
+
 class FlockFolderLock : public FolderLock {
 public:
     explicit FlockFolderLock(int fd) : m_fd(fd) {}
@@ -265,15 +292,11 @@ Result<FileStatus> PosixFileSystem::status(const QString &path, Links links)
 
 Result<QByteArray> PosixFileSystem::readFile(const QString &path, std::int64_t maxBytes)
 {
-    const QByteArray encoded = encodeFileName(path);
-    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (handle.get() < 0)
-        return Error::fromErrno(errno, path);
     struct stat st;
-    if (::fstat(handle.get(), &st) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(st.st_mode))
-        return Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+    Result<int> opened = openRegularFile(path, 0, st);
+    if (!opened)
+        return opened.error();
+    FileHandle handle(*opened);
     QByteArray data;
     // /proc files report size 0: read to the end whatever the size says.
     data.reserve(qsizetype(std::min<std::int64_t>(std::max<std::int64_t>(st.st_size + 1, 4096), maxBytes + 1)));
@@ -294,34 +317,26 @@ Result<QByteArray> PosixFileSystem::readFile(const QString &path, std::int64_t m
     return data;
 }
 
-Result<QByteArray> PosixFileSystem::readFileHead(const QString &path, std::int64_t maxBytes)
+Result<QByteArray> PosixFileSystem::readFilePart(const QString &path, std::int64_t maxBytes, bool fromEnd)
 {
-    const QByteArray encoded = encodeFileName(path);
-    struct stat before;
-    if (::lstat(encoded.constData(), &before) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(before.st_mode))
-        return Error::fromErrno(S_ISDIR(before.st_mode) ? EISDIR : EINVAL, path);
-    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    if (handle.get() < 0)
-        return Error::fromErrno(errno, path);
-    // The name may have been replaced between the look and the open.
     struct stat st;
-    if (::fstat(handle.get(), &st) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino)
-        return Error::fromErrno(EINVAL, path);
-    QByteArray data(qsizetype(std::max<std::int64_t>(0, std::min<std::int64_t>(maxBytes, 1 << 24))), Qt::Uninitialized);
+    Result<int> opened = openRegularFile(path, O_NOFOLLOW, st);
+    if (!opened)
+        return opened.error();
+    FileHandle handle(*opened);
+    const std::int64_t wanted = std::max<std::int64_t>(0, std::min<std::int64_t>(maxBytes, st.st_size));
+    const off_t start = fromEnd ? off_t(st.st_size - wanted) : 0;
+    QByteArray data(qsizetype(wanted), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < data.size()) {
-        const ssize_t n = ::read(handle.get(), data.data() + filled, size_t(data.size() - filled));
+        const ssize_t n = ::pread(handle.get(), data.data() + filled, size_t(data.size() - filled), start + filled);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return Error::fromErrno(errno, path);
         }
         if (n == 0)
-            break;
+            break; // the file shrank meanwhile
         filled += n;
     }
     data.truncate(filled);

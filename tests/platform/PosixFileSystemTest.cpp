@@ -183,31 +183,22 @@ TEST(PosixFileSystemTest, ReadsOnlyRegularFilesAndReplacesThemWhole)
     EXPECT_FALSE(fs.replaceFile(dir.path() + u"no-such-folder/x"_qs, "x").ok());
 }
 
-TEST(PosixFileSystemTest, HeadersComeOnlyFromRegularFilesAndNeverBlock)
+TEST(PosixFileSystemTest, ReadsTheStartOrTheEndOfRegularFilesOnly)
 {
     test::TempDir dir;
+    dir.writeFile("data", "0123456789");
     dir.makeFifo("pipe");
-    dir.writeFile("file.bin", "0123456789");
-    dir.makeSymlink("file.bin", "link.bin");
+    dir.makeSymlink("data", "link");
     FileSystem &fs = realFileSystem();
-    EXPECT_EQ(*fs.readFileHead(dir.path() + u"file.bin"_qs, 4), "0123");
-    EXPECT_EQ(*fs.readFileHead(dir.path() + u"file.bin"_qs, 100), "0123456789");
-    struct Row {
-        const char *name;
-        QString path;
-        int errorCode;
-    };
-    const Row refused[] = {
-        {"fifo", dir.path() + u"pipe"_qs, EINVAL},
-        {"character-device", u"/dev/null"_qs, EINVAL},
-        {"symbolic-link", dir.path() + u"link.bin"_qs, EINVAL},
-        {"folder", dir.path(), EISDIR},
-        {"missing", dir.path() + u"gone"_qs, ENOENT},
-    };
-    for (const Row &row : refused) {
-        SCOPED_TRACE(row.name);
-        Result<QByteArray> head = fs.readFileHead(row.path, 16);
-        ASSERT_FALSE(head.ok());
-        EXPECT_EQ(head.error().errorCode, row.errorCode);
-    }
+    const QString data = dir.path() + u"data"_qs;
+    EXPECT_EQ(*fs.readFilePart(data, 4, false), "0123");
+    EXPECT_EQ(*fs.readFilePart(data, 4, true), "6789");
+    EXPECT_EQ(*fs.readFilePart(data, 100, true), "0123456789");
+    EXPECT_EQ(*fs.readFilePart(data, 0, false), "");
+    // Never opened for content: a FIFO would block, a link may lead anywhere.
+    EXPECT_EQ(fs.readFilePart(dir.path() + u"pipe"_qs, 4, false).error().errorCode, EINVAL);
+    EXPECT_EQ(fs.readFilePart(dir.path() + u"link"_qs, 4, false).error().errorCode, ELOOP);
+    EXPECT_EQ(fs.readFilePart(dir.path(), 4, false).error().errorCode, EISDIR);
+    EXPECT_EQ(fs.readFilePart(dir.path() + u"absent"_qs, 4, false).error().errorCode, ENOENT);
+    EXPECT_EQ(fs.readFileHead(u"/dev/null"_qs, 4).error().errorCode, EINVAL); // a device is never opened
 }
