@@ -322,6 +322,18 @@ void CDirView::recountMarks()
     }
 }
 
+void CDirView::enterListMode(const QString &path, CFileInfoArray &entries)
+{
+    m_entries.takeOver(entries);
+    m_path = path;
+    m_listMode = true;
+    m_cursor = 0;
+    m_topLine = 0;
+    m_historyPosition = 0;
+    sortEntries(m_entries, m_sort);
+    recountMarks();
+}
+
 ChangeDirectoryResult CDirView::refresh(int visibleLines)
 {
     if (m_refreshing)

@@ -106,6 +106,11 @@ public:
     ChangeDirectoryResult changeDirectory(const QString &path, const CMultiWildName &mask,
                                           const ChangeDirectoryOptions &options);
 
+    // Shows entries that do not come from reading a folder (search results,
+    // named relative to path) until the next change of place; a refresh
+    // then only drops the entries that no longer exist.
+    void enterListMode(const QString &path, CFileInfoArray &entries);
+
     // Re-reads the pane in place: marks (by exact name, each name marking
     // one entry), the cursor (on the entry of the same name, else at the
     // same index or the last entry; 0 for an empty list), the scroll
