@@ -1,9 +1,9 @@
 #include "platform/FolderWatcher.h"
+#include "support/EventLoop.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -28,26 +28,11 @@ void ensureApplication()
     (void)application;
 }
 
-// Runs the event loop until done() holds or a generous bound passes.
-bool processEventsUntil(const std::function<bool()> &done, int boundMs = 5000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test::processEventsUntil;
 
-// Lets events that are already queued arrive.
 void settle()
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < 50)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::processEventsFor(50);
 }
 
 class FolderWatcherTest : public ::testing::Test {
