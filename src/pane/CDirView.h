@@ -57,6 +57,7 @@ public:
     CDirView(int index, PaneServices &services);
 
     int index() const { return m_index; }
+    PaneServices &services() const { return m_services; }
     const QString &path() const { return m_path; }
     const CMultiWildName &mask() const { return m_mask; }
     const CFileInfoArray &entries() const { return m_entries; }

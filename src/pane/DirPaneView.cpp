@@ -3,17 +3,24 @@
 #include "pane/BusyFlag.h"
 #include "pane/ColorRef.h"
 #include "pane/ErrorBox.h"
+#include "pane/FunctionCodeMenu.h"
+#include "pane/HistoryStore.h"
+#include "pane/PaneChangeWatch.h"
 #include "pane/PlacePath.h"
 #include "platform/FileName.h"
 #include "settings/AppSettings.h"
+#include "settings/StringTable.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace vexo {
 
@@ -69,6 +76,14 @@ DirPaneView::DirPaneView(CDirView &pane, AppSettings &settings, QWidget *parent)
     viewport()->setFont(fontFrom(settings.fonts[int(FontSlot::Dir)]));
     setFont(viewport()->font());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_watch = new PaneChangeWatch(this);
+    m_watch->setReadyCheck([this] {
+        return !BusyFlag::isSet() && !m_pane.isOperationRunning() && !m_pane.isChanging() && !m_pane.isRefreshing();
+    });
+    connect(m_watch, &PaneChangeWatch::refreshWanted, this, [this] { refreshPane(false, true); });
+    connect(m_watch, &PaneChangeWatch::folderGone, this, &DirPaneView::onFolderGone);
+    connect(m_watch, &PaneChangeWatch::slowClose, this, &DirPaneView::warnSlowChangeCheck);
 }
 
 int DirPaneView::lineHeight() const
@@ -86,13 +101,7 @@ bool DirPaneView::changeDirectory(const QString &path, const QString &mask, cons
     setCursor(Qt::WaitCursor);
     const ChangeDirectoryResult result = m_pane.changeDirectory(path, mask, options);
     unsetCursor();
-    if (result.error)
-        showSystemError(this, *result.error);
-    if (result.changed) {
-        refreshView();
-        emit pathChanged(m_pane.index());
-    }
-    return result.changed;
+    return showChangeResult(result);
 }
 
 void DirPaneView::openCursorEntry()
@@ -304,6 +313,183 @@ void DirPaneView::mouseDoubleClickEvent(QMouseEvent *event)
         moveCursor(row);
         openCursorEntry();
     }
+}
+
+// --- places, histories and refresh ---------------------------------------
+
+namespace {
+
+constexpr int kTextSlowChangeCheck = 198;
+constexpr std::uint32_t kNoSlowCheckWarning = 0x8000000;
+
+// The errors that mean the folder itself is no more.
+bool isGone(const Error &error)
+{
+    return error.errorCode == ENOENT || error.errorCode == ENOTDIR || error.errorCode == ESTALE
+        || error.errorCode == ENODEV;
+}
+
+} // namespace
+
+bool DirPaneView::showChangeResult(const ChangeDirectoryResult &result)
+{
+    if (result.error)
+        showSystemError(this, *result.error);
+    if (!result.registeredGroup.isEmpty()) {
+        // "<name>" opens that sub-list; "<>" (the drive list's row) the top.
+        const RegisteredDirectoryList &registered = m_pane.services().history.registered();
+        const QString name = result.registeredGroup.mid(1, result.registeredGroup.size() - 2);
+        const CRegisteredDir *group = registered.findGroup(name);
+        if (group || name.isEmpty())
+            showPopup(registered.menuItems(group ? group->number : RegisteredDirectoryList::kNoParent));
+        return true;
+    }
+    if (result.changed) {
+        startWatching();
+        refreshView();
+        emit pathChanged(m_pane.index());
+    }
+    return result.changed;
+}
+
+void DirPaneView::showPopup(const QList<PopupMenuItem> &items)
+{
+    // Beside the cursor line, where the keys that asked for it look.
+    const int line = std::max(0, m_pane.cursor() - m_pane.topLine() + 1);
+    const QPoint at = viewport()->mapToGlobal(QPoint(fontMetrics().averageCharWidth() * 4,
+                                                     std::min(line * lineHeight(), viewport()->height())));
+    if (const std::uint16_t code = FunctionCodeMenu::exec(items, at, this))
+        runPopupCode(code);
+}
+
+void DirPaneView::runPopupCode(std::uint16_t functionCode)
+{
+    const int parameter = functionCode >> 8;
+    switch (functionCode & 0xFF) {
+    case RegisteredDirectoryList::kFunctionCode:
+        goToRegistered(parameter);
+        break;
+    case HistoryStore::kDirectoryEntryFunction:
+        goToDirectoryHistory(parameter);
+        break;
+    case HistoryStore::kWorkEntryFunction:
+        goToWorkHistory(parameter);
+        break;
+    default:
+        break;
+    }
+}
+
+void DirPaneView::stepHistory(int direction)
+{
+    showChangeResult(m_pane.stepHistory(direction));
+}
+
+void DirPaneView::goToDirectoryHistory(int i)
+{
+    showChangeResult(m_pane.goToDirectoryHistory(i));
+}
+
+void DirPaneView::goToWorkHistory(int i)
+{
+    if (i >= 1)
+        showChangeResult(m_pane.goToWorkHistory(i - 1));
+}
+
+void DirPaneView::goToRegistered(int number)
+{
+    showChangeResult(m_pane.goToRegistered(number));
+}
+
+void DirPaneView::selectRegisteredDirectory()
+{
+    showPopup(m_pane.services().history.registered().menuItems());
+}
+
+void DirPaneView::selectHistoryDirectory()
+{
+    constexpr std::uint32_t kWorkHistoryFirst = 0x10000000;
+    showPopup(m_pane.services().history.historyMenuItems(m_settings.Option.FilerOpt & kWorkHistoryFirst));
+}
+
+void DirPaneView::startWatching()
+{
+    PaneChangeWatch::Target target;
+    if (m_pane.virtualKind() == 0)
+        target.folder = m_pane.path();
+    target.mount = m_pane.mount();
+    target.subtree = m_pane.isListMode();
+    target.autoRefreshSeconds = m_settings.Option.AutoRefreshTime;
+    target.filerOpt = m_settings.Option.FilerOpt;
+    m_watch->start(target);
+}
+
+void DirPaneView::refresh(bool thisPaneOnly)
+{
+    refreshPane(thisPaneOnly, false);
+}
+
+void DirPaneView::refreshPane(bool thisPaneOnly, bool automatic)
+{
+    const QString path = m_pane.path();
+    const ChangeDirectoryResult result = m_pane.refresh(visibleLines());
+    const bool otherShowsIt = !thisPaneOnly && m_otherView && m_otherView->pane().path() == path;
+    if (result.error && isGone(*result.error)) {
+        onFolderGone();
+        return;
+    }
+    if (result.changed) {
+        startWatching();
+        refreshView();
+        if (m_pane.path() != path)
+            emit pathChanged(m_pane.index());
+    } else if (result.error) {
+        // Shown once: the watch stays off until the pane is read again.
+        m_watch->stop();
+        showSystemError(this, *result.error);
+    } else if (automatic) {
+        return; // a read was running or given up: the next change tries again
+    }
+    if (otherShowsIt)
+        m_otherView->refreshPane(true, automatic);
+}
+
+void DirPaneView::onFolderGone()
+{
+    const QString gone = m_pane.path();
+    leaveVanishedFolder();
+    if (m_otherView && m_otherView->pane().path() == gone)
+        m_otherView->leaveVanishedFolder();
+    // One message for both panes, after they moved (so that no second
+    // notice arrives while it is shown).
+    showSystemError(this, Error::fromErrno(ENOENT, gone));
+}
+
+void DirPaneView::leaveVanishedFolder()
+{
+    m_watch->stop();
+    ChangeDirectoryOptions options;
+    options.rememberCursor = false;
+    options.force = true;
+    QString candidate = m_pane.path();
+    do {
+        const PlacePath::ParentStep step = PlacePath::parentStep(candidate + QStringLiteral("../"));
+        candidate = step.applies ? step.path : QString(); // at last the drive list
+        const ChangeDirectoryResult result = m_pane.changeDirectory(candidate, QStringLiteral("*.*"), options);
+        if (result.changed || !result.error || !isGone(*result.error))
+            break;
+    } while (!candidate.isEmpty());
+    startWatching();
+    refreshView();
+    emit pathChanged(m_pane.index());
+}
+
+void DirPaneView::warnSlowChangeCheck()
+{
+    if ((m_settings.Option.FilerOpt & kNoSlowCheckWarning) || !isVisible() || m_slowCheckWarned)
+        return;
+    m_slowCheckWarned = true; // once per pane and run
+    QMessageBox::warning(this, QStringLiteral("VEXO"), uiText(kTextSlowChangeCheck));
 }
 
 } // namespace vexo

@@ -81,8 +81,9 @@ TEST_F(CDirViewRefreshTest, TheCursorKeepsItsIndexWhenItsEntryGoes)
             : row.expectedCursor == -2                ? pane.entries().size() - 1
                                                       : row.expectedCursor;
         EXPECT_EQ(pane.cursor(), expected);
-        if (pane.entries().isEmpty())
+        if (pane.entries().isEmpty()) {
             EXPECT_EQ(pane.cursorEntry(), nullptr);
+        }
     }
 }
 
