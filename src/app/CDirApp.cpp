@@ -17,10 +17,12 @@
 #include "settings/StringTable.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cmath>
 
@@ -60,10 +62,19 @@ CDirApp::CDirApp(AppSettings &settings, const QString &programFilePath, const QS
     std::tie(m_programDirectory, m_baseName) = splitProgramPath(programFilePath);
 }
 
-CDirApp::~CDirApp() = default;
+CDirApp::~CDirApp()
+{
+    setHelpOpener({});
+}
 
 bool CDirApp::initInstance()
 {
+    // Help pages are HTML beside the program; a topic is an anchor.
+    setHelpOpener([this](int topic) {
+        QUrl url = QUrl::fromLocalFile(m_helpFile);
+        url.setFragment(QString::number(topic));
+        QDesktopServices::openUrl(url);
+    });
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_settings.currentDpi = std::max(24, int(std::lround(screen->logicalDotsPerInch())));
 

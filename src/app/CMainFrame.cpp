@@ -4,6 +4,8 @@
 #include "app/CDirDoc.h"
 #include "app/CommandLine.h"
 #include "pane/BusyFlag.h"
+#include "pane/CInfoView.h"
+#include "pane/CursorStatusText.h"
 #include "pane/DirPaneView.h"
 #include "pane/ErrorBox.h"
 #include "platform/FileName.h"
@@ -13,11 +15,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 namespace vexo {
 
@@ -37,18 +41,32 @@ CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document
     m_splitter->setHandleWidth(std::max<int>(1, document.settings().Option.SplitterWidth));
     m_splitter->setChildrenCollapsible(false);
     for (int i = 0; i < 2; ++i) {
-        auto *view = new DirPaneView(document.pane(i), document.settings(), m_splitter);
+        // Each side: the information strip over its pane.
+        auto *side = new QWidget(m_splitter);
+        auto *column = new QVBoxLayout(side);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *strip = new CInfoView(document.pane(i), document.settings(), side);
+        auto *view = new DirPaneView(document.pane(i), document.settings(), document.history(), side);
+        column->addWidget(strip);
+        column->addWidget(view, 1);
         m_views[size_t(i)] = view;
-        m_splitter->addWidget(view);
+        m_strips[size_t(i)] = strip;
+        m_splitter->addWidget(side);
         connect(view, &DirPaneView::focusEntered, this, &CMainFrame::activatePane);
         connect(view, &DirPaneView::pathChanged, this, &CMainFrame::onPathChanged);
+        connect(view, &DirPaneView::stripChanged, strip, qOverload<>(&QWidget::update));
+        connect(view, &DirPaneView::cursorMoved, this, &CMainFrame::showCursorStatus);
+        connect(strip, &CInfoView::paneFocusRequested, this, &CMainFrame::activatePane);
         connect(view, &DirPaneView::switchPaneRequested, this,
                 [this] { activatePane(1 - m_document.activePane()); });
     }
     m_views[0]->setOtherView(m_views[1]);
     m_views[1]->setOtherView(m_views[0]);
     setCentralWidget(m_splitter);
-    statusBar();
+    m_statusText = new QLabel(this);
+    m_statusText->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_statusText, 1);
     buildMenu();
     setTitle({});
     restoreGeometryFromSettings();
@@ -105,6 +123,18 @@ void CMainFrame::activatePane(int index)
     if (!m_views[size_t(index)]->hasFocus())
         m_views[size_t(index)]->setFocus();
     setTitle(m_document.pane(index).path());
+    showCursorStatus(index);
+}
+
+void CMainFrame::showCursorStatus(int index)
+{
+    if (index != m_document.activePane())
+        return;
+    const CDirView &pane = m_document.pane(index);
+    const AppSettings::OptionSection &option = m_document.settings().Option;
+    // File types will supply the header text; until then names only.
+    m_statusText->setText(cursorStatusText(pane, option.StatusBarFlag, option.TitleNotDispDrv,
+                                           m_document.driveSlots().letterIndexOf(pane.path()), {}));
 }
 
 void CMainFrame::onPathChanged(int index)

@@ -13,6 +13,7 @@ namespace vexo {
 
 class CDirApp;
 class CDirDoc;
+class CInfoView;
 class DirPaneView;
 
 // The main window: the two panes side by side, the status bar, the title.
@@ -61,12 +62,16 @@ private:
     void buildMenu();
     void restoreGeometryFromSettings();
     void onPathChanged(int index);
+    // The status text of the cursor entry, for the active pane.
+    void showCursorStatus(int index);
     bool openingAllowed() const;
 
     CDirApp &m_app;
     CDirDoc &m_document;
     QSplitter *m_splitter = nullptr;
     std::array<DirPaneView *, 2> m_views{};
+    std::array<CInfoView *, 2> m_strips{};
+    QLabel *m_statusText = nullptr;
     bool m_stateStored = false;
 };
 

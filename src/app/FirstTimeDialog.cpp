@@ -1,44 +1,22 @@
 #include "app/FirstTimeDialog.h"
 
-#include "settings/StringTable.h"
-
-#include <QButtonGroup>
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
-
 namespace vexo {
 
 namespace {
-constexpr int kDialog = 100000 + 168 * 100;
+
+int currentChoice(std::uint16_t transOpt, std::uint32_t filerOpt)
+{
+    if (!(transOpt & FirstTimeDialog::kTranslucentBit))
+        return 0;
+    return (filerOpt & FirstTimeDialog::kIconsBit) ? 2 : 1;
 }
+
+} // namespace
 
 FirstTimeDialog::FirstTimeDialog(std::uint16_t transOpt, std::uint32_t filerOpt, QWidget *parent)
-    : QDialog(parent), m_choices(new QButtonGroup(this)), m_transOpt(transOpt), m_filerOpt(filerOpt)
+    : RadioChoiceDialog(kTextBase, 3, currentChoice(transOpt, filerOpt), parent), m_transOpt(transOpt),
+      m_filerOpt(filerOpt)
 {
-    setWindowTitle(uiText(kDialog));
-    auto *layout = new QVBoxLayout(this);
-    for (int choice = 0; choice < 3; ++choice) {
-        auto *button = new QRadioButton(uiText(kDialog + 1 + choice), this);
-        m_choices->addButton(button, choice);
-        layout->addWidget(button);
-    }
-    const bool translucent = transOpt & kTranslucentBit;
-    const bool icons = filerOpt & kIconsBit;
-    const int current = !translucent ? 0 : (icons ? 2 : 1);
-    m_choices->button(current)->setChecked(true);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(uiText(kDialog + 4));
-    buttons->button(QDialogButtonBox::Cancel)->setText(uiText(kDialog + 5));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}
-
-int FirstTimeDialog::choice() const
-{
-    return m_choices->checkedId();
 }
 
 std::uint16_t FirstTimeDialog::transOpt() const

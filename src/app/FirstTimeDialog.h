@@ -1,20 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "app/RadioChoiceDialog.h"
 
 #include <cstdint>
-
-class QButtonGroup;
 
 namespace vexo {
 
 // The first-time choice of look: simple, with the translucent window, or
 // with the translucent window and icons. Works on the two option words.
-class FirstTimeDialog : public QDialog {
+class FirstTimeDialog : public RadioChoiceDialog {
     Q_OBJECT
 public:
-    static constexpr std::uint16_t kTranslucentBit = 0x20;  // TransOpt
-    static constexpr std::uint32_t kIconsBit = 0x200000;    // FilerOpt
+    static constexpr int kTextBase = 100000 + 168 * 100;
+    static constexpr std::uint16_t kTranslucentBit = 0x20; // TransOpt
+    static constexpr std::uint32_t kIconsBit = 0x200000;   // FilerOpt
 
     FirstTimeDialog(std::uint16_t transOpt, std::uint32_t filerOpt, QWidget *parent = nullptr);
 
@@ -23,8 +22,6 @@ public:
     std::uint32_t filerOpt() const;
 
 private:
-    int choice() const;
-    QButtonGroup *m_choices;
     std::uint16_t m_transOpt;
     std::uint32_t m_filerOpt;
 };

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <QDialog>
-
-class QButtonGroup;
+#include "app/RadioChoiceDialog.h"
 
 namespace vexo {
 
 // The language choice: 0 the system's language, 1 Japanese, 2 English.
-class LanguageDialog : public QDialog {
-    Q_OBJECT
+class LanguageDialog : public RadioChoiceDialog {
 public:
-    LanguageDialog(int language, QWidget *parent = nullptr);
-    int language() const;
+    static constexpr int kTextBase = 100000 + 205 * 100;
 
-private:
-    QButtonGroup *m_choices;
+    explicit LanguageDialog(int language, QWidget *parent = nullptr)
+        : RadioChoiceDialog(kTextBase, 3, language, parent)
+    {
+    }
+    int language() const { return choice(); }
 };
 
 } // namespace vexo

@@ -4,6 +4,7 @@
 #include "pane/DriveSlotTable.h"
 #include "pane/EntrySorter.h"
 #include "pane/HistoryStore.h"
+#include "pane/DisplayOptBit.h"
 #include "pane/PlacePath.h"
 #include "pane/ReadRunner.h"
 #include "platform/Environment.h"
@@ -37,6 +38,7 @@ struct ReadJob {
     QString newPath;
     DriveSlotTable driveTable;
     platform::MountPoint mount; // holding newPath
+    FreeSpaceFigures freeSpace;
     std::optional<Error> error;
 
     void execute(platform::ListingControl &control);
@@ -94,8 +96,13 @@ void ReadJob::readPlace(platform::ListingControl &control)
         newPath = real->isEmpty() ? PlacePath::kNetworkRoot.toString() : *real;
         return;
     }
-    if (Result<void> read = readLocal(reader, control); !read)
+    if (Result<void> read = readLocal(reader, control); !read) {
         error = read.error();
+        return;
+    }
+    // Here rather than on the UI thread: statvfs on a dead mount blocks.
+    if (Result<platform::VolumeSpace> space = fs.volumeSpace(newPath))
+        freeSpace = FreeSpaceFigures::fromVolume(*space);
 }
 
 Result<void> ReadJob::readLocal(DirectoryReader &reader, platform::ListingControl &control)
@@ -170,6 +177,66 @@ CDirView::CDirView(int index, PaneServices &services)
     : m_index(index), m_services(services), m_sort(services.settings.Option.Sort)
 {
     m_mask.set(QStringLiteral("*.*"));
+    const AppSettings::OptionSection &option = services.settings.Option;
+    m_sizeDisplayMode = (option.DispFileSize == 2 ? 4 : 2) | ((option.FilerOpt & DisplayOptBit::SizeSeparators) ? 1 : 0);
+}
+
+void CDirView::sortPane(std::uint16_t specification)
+{
+    if (m_path.isEmpty())
+        return;
+    // The cursor follows its entry, not its old position: after a masked
+    // read or a refresh order numbers and positions need not agree.
+    const CFileInfo *underCursor = cursorEntry();
+    if (!sortEntries(m_entries, SortSpecification(specification)))
+        return;
+    if (underCursor)
+        m_cursor = underCursor->order;
+}
+
+void CDirView::markEntry(int index, MarkMode mode)
+{
+    if (index < 0 || index >= m_entries.size())
+        return;
+    CFileInfo &entry = m_entries[index];
+    if (entry.isParent())
+        return;
+    const bool set = mode == MarkMode::Toggle ? !entry.mark : mode == MarkMode::Set;
+    if (set && !entry.mark) {
+        entry.mark = 1;
+        ++m_markCount;
+        m_markedTotal += countedSize(entry);
+    } else if (!set && entry.mark) {
+        entry.mark = 0;
+        --m_markCount;
+        m_markedTotal -= countedSize(entry);
+    }
+}
+
+int CDirView::markByMask(const CMultiWildName &mask)
+{
+    int marked = 0;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const CFileInfo &entry = m_entries[i];
+        if (entry.mark || entry.isParent() || !mask.match(entry.name()))
+            continue;
+        markEntry(i, MarkMode::Set);
+        ++marked;
+    }
+    return marked;
+}
+
+std::uint64_t CDirView::countedSize(const CFileInfo &entry) const
+{
+    if (!entry.isSizeKnown())
+        return 0;
+    const int mode = m_services.settings.Option.SizeCalcMode;
+    if (mode != 1 && mode != 2)
+        return entry.size;
+    const FreeSpaceFigures &figures = mode == 1 || !m_other ? m_freeSpace : m_other->freeSpace();
+    const std::uint64_t cluster = std::max<std::uint64_t>(1, figures.clusterSize());
+    const std::uint64_t clusters = entry.size / cluster + (entry.size % cluster ? 1 : 0);
+    return clusters * cluster;
 }
 
 void CDirView::setCursor(int index)
@@ -274,6 +341,7 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
 
     m_services.driveSlots = job.driveTable;
     m_entries.takeOver(job.entries);
+    m_freeSpace = job.freeSpace;
     m_mask = mask;
     m_path = job.newPath;
     m_virtualKind = options.virtualKind;
@@ -301,7 +369,8 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
         }
     }
     m_sort = std::uint16_t(options.sort >= 0 ? options.sort : rememberedSort >= 0 ? rememberedSort : settings.Option.Sort);
-    sortEntries(m_entries, m_sort);
+    if (!m_path.isEmpty())
+        sortEntries(m_entries, SortSpecification(m_sort));
     if (!setCursorToName(cursorTarget))
         m_cursor = 0;
     result.changed = true;
@@ -317,8 +386,7 @@ void CDirView::recountMarks()
         if (!entry.mark)
             continue;
         ++m_markCount;
-        if (entry.isSizeKnown())
-            m_markedTotal += entry.size;
+        m_markedTotal += countedSize(entry);
     }
 }
 
@@ -330,7 +398,7 @@ void CDirView::enterListMode(const QString &path, CFileInfoArray &entries)
     m_cursor = 0;
     m_topLine = 0;
     m_historyPosition = 0;
-    sortEntries(m_entries, m_sort);
+    sortEntries(m_entries, SortSpecification(m_sort));
     recountMarks();
 }
 
@@ -415,7 +483,7 @@ ChangeDirectoryResult CDirView::refreshList()
         if (!shared->exists[i])
             m_entries.removeAt(i);
     }
-    sortEntries(m_entries, m_sort);
+    sortEntries(m_entries, SortSpecification(m_sort));
     int cursor = std::min(m_cursor, m_entries.size() - 1);
     for (int i = 0; cursorRecord && i < m_entries.size(); ++i) {
         if (&m_entries[i] == cursorRecord)

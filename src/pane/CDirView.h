@@ -3,6 +3,7 @@
 #include "pane/CFileInfoArray.h"
 #include "pane/CMultiWildName.h"
 #include "pane/DirectoryReader.h"
+#include "pane/FreeSpaceFigures.h"
 #include "platform/FileSystem.h"
 #include "platform/Result.h"
 
@@ -64,6 +65,12 @@ public:
     CFileInfoArray &entries() { return m_entries; }
     int virtualKind() const { return m_virtualKind; }
     std::uint16_t sort() const { return m_sort; }
+    void setSort(std::uint16_t specification) { m_sort = specification; }
+    // Reorders the entries by specification (see sortEntries), the cursor
+    // staying on the entry it was on. Nothing for the drive list. Does not
+    // change the pane's sort.
+    void sortPane(std::uint16_t specification);
+    bool isListMode() const { return m_listMode; }
     platform::DriveType driveType() const { return m_driveType; }
 
     int cursor() const { return m_cursor; }
@@ -77,6 +84,23 @@ public:
 
     int markCount() const { return m_markCount; }
     std::uint64_t markedTotal() const { return m_markedTotal; }
+    enum class MarkMode { Clear = 0, Set = 1, Toggle = 2 };
+    // Sets, clears or toggles one entry's mark, keeping the count and the
+    // total; the parent entry is never marked.
+    void markEntry(int index, MarkMode mode);
+    // Marks every entry, directories included, whose name mask accepts;
+    // marks already set stay. Returns how many were newly marked.
+    int markByMask(const CMultiWildName &mask);
+    // What a marked entry adds to the total, by SizeCalcMode: its size, or
+    // its size rounded up to this pane's or the other pane's cluster. An
+    // unknown size adds nothing.
+    std::uint64_t countedSize(const CFileInfo &entry) const;
+
+    // Bit 0: thousands separators; the rest DispFileSize << 1 (2 bytes,
+    // 4 kilobytes). From the settings at creation.
+    int sizeDisplayMode() const { return m_sizeDisplayMode; }
+    void setSizeDisplayMode(int mode) { m_sizeDisplayMode = mode; }
+    const FreeSpaceFigures &freeSpace() const { return m_freeSpace; }
     // Recomputes the mark count and the marked total from the mark bytes.
     void recountMarks();
 
@@ -87,8 +111,6 @@ public:
     void setOperationRunning(bool running) { m_operationRunning = running; }
     bool isChanging() const { return m_changing; }
     bool isRefreshing() const { return m_refreshing; }
-    // A list that does not come from reading the folder (search results).
-    bool isListMode() const { return m_listMode; }
     // The mounted file system holding the pane's folder (an empty record for
     // the drive list and the places outside the file system).
     const platform::MountPoint &mount() const { return m_mount; }
@@ -160,6 +182,8 @@ private:
     int m_topLine = 0;
     int m_markCount = 0;
     std::uint64_t m_markedTotal = 0;
+    int m_sizeDisplayMode = 2;
+    FreeSpaceFigures m_freeSpace;
     std::uint16_t m_sort = 0;
     int m_virtualKind = 0;
     bool m_listMode = false;

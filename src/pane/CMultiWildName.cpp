@@ -93,8 +93,13 @@ bool CMultiWildName::set(const QString &text, bool regularExpression)
     m_patterns.clear();
     m_foldedPatterns.clear();
     m_text.clear();
-    if (regularExpression)
-        return false;
+    m_regExp.release();
+    m_isRegularExpression = regularExpression;
+    if (regularExpression) {
+        m_regExp.create();
+        m_regExp.setIgnoreCase(true);
+        return m_regExp.setPattern(text);
+    }
     m_patterns = splitPatterns(text);
     for (const QString &pattern : m_patterns)
         m_foldedPatterns.append(pattern.toUpper());
@@ -110,6 +115,8 @@ bool CMultiWildName::matchPattern(QStringView pattern, QStringView name)
 
 bool CMultiWildName::match(const QString &name) const
 {
+    if (m_isRegularExpression)
+        return m_regExp.test(name);
     if (isAll())
         return true;
     const bool nameHasDot = name.contains(u'.');

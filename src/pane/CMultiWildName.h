@@ -1,27 +1,35 @@
 #pragma once
 
+#include "pane/CRegExp.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vexo {
 
-// A name mask: a list of wildcard patterns. Names are matched by the
+// A name mask: a list of wildcard patterns, or a regular expression that
+// must occur in the name (ignoring case). Names are matched by the
 // program's own rules, never handed to the system: "*.*" accepts Makefile.
 // An empty list accepts nothing.
 class CMultiWildName {
 public:
-    // Sets the mask from its text (see splitPatterns); false when no pattern
-    // results (the mask then accepts nothing). Regular expressions are not
-    // offered yet: asking for one fails.
+    // Sets the mask from its text: wildcard patterns (see splitPatterns), or
+    // the whole text as a regular expression. False when no pattern results
+    // or the engine refuses the expression (the mask then accepts nothing;
+    // regularExpression().errorText() says why).
     bool set(const QString &text, bool regularExpression = false);
 
-    bool isValid() const { return !m_patterns.isEmpty(); }
-    bool isAll() const { return m_patterns.size() == 1 && m_patterns.front() == u"*.*"; }
-    bool isRegularExpression() const { return false; }
+    bool isValid() const { return m_isRegularExpression ? m_regExp.isValid() : !m_patterns.isEmpty(); }
+    bool isAll() const
+    {
+        return !m_isRegularExpression && m_patterns.size() == 1 && m_patterns.front() == u"*.*";
+    }
+    bool isRegularExpression() const { return m_isRegularExpression; }
+    const CRegExp &regularExpression() const { return m_regExp; }
     bool match(const QString &name) const;
 
-    // The patterns joined with ",".
-    QString text() const { return m_text; }
+    // The patterns joined with ",", or the expression's pattern.
+    QString text() const { return m_isRegularExpression ? m_regExp.pattern() : m_text; }
     const QStringList &patterns() const { return m_patterns; }
 
     // Splits a mask text into patterns: blanks, control characters, ',' and
@@ -43,6 +51,8 @@ private:
     QStringList m_patterns;      // as given
     QStringList m_foldedPatterns; // upper case, for matching
     QString m_text;
+    CRegExp m_regExp;
+    bool m_isRegularExpression = false;
 };
 
 } // namespace vexo

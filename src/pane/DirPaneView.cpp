@@ -2,19 +2,22 @@
 
 #include "pane/BusyFlag.h"
 #include "pane/ColorRef.h"
+#include "pane/DisplayOptBit.h"
+#include "pane/DriveInfoDialog.h"
+#include "pane/EntryColors.h"
+#include "pane/EntryLineText.h"
 #include "pane/ErrorBox.h"
 #include "pane/FunctionCodeMenu.h"
+#include "pane/GetMaskNameDialog.h"
 #include "pane/HistoryStore.h"
 #include "pane/PaneChangeWatch.h"
 #include "pane/PlacePath.h"
-#include "platform/FileName.h"
+#include "pane/SortDialog.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,56 +29,28 @@ namespace vexo {
 
 namespace {
 
-QFont fontFrom(const LogFont &font)
-{
-    QFont qfont(font.lfFaceName);
-    qfont.setPixelSize(std::max(1, std::abs(font.lfHeight)));
-    qfont.setWeight(QFont::Weight(std::clamp(font.lfWeight == 0 ? 400 : font.lfWeight, 100, 900)));
-    qfont.setItalic(font.lfItalic != 0);
-    return qfont;
-}
-
-// Control characters in a name (a tab, a line break) would break the line:
-// they are shown as their visible symbols.
-QString printable(const QString &text)
-{
-    QString shown = text;
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20)
-            c = QChar(char16_t(0x2400 + c.unicode()));
-        else if (c.unicode() == 0x7F)
-            c = QChar(char16_t(0x2421));
-    }
-    return shown;
-}
-
-QString sizeText(const CFileInfo &entry)
-{
-    if (entry.isNetworkItem())
-        return QStringLiteral("<NET>");
-    if (entry.isDirectory())
-        return QStringLiteral("<DIR>");
-    if (!entry.isSizeKnown())
-        return QStringLiteral("?");
-    return QLocale::c().toString(qulonglong(entry.size));
-}
-
-QString timeText(std::int64_t seconds)
-{
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds);
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yy/MM/dd HH:mm")) : QStringLiteral("--/--/-- --:--");
-}
+constexpr int kTextMaskCaption = 190;
+constexpr int kTextMaskLabel = 191;
+constexpr int kTextFindMarkCaption = 192;
+constexpr int kTextFindMarkLabel = 193;
+constexpr int kTextBadExpression = 61300;
+constexpr int kTextNoMask = 61301;
+constexpr std::uint16_t kHorizontalScrollBar = 0x1;
 
 } // namespace
 
-DirPaneView::DirPaneView(CDirView &pane, AppSettings &settings, QWidget *parent)
-    : QAbstractScrollArea(parent), m_pane(pane), m_settings(settings)
+DirPaneView::DirPaneView(CDirView &pane, AppSettings &settings, HistoryStore &history, QWidget *parent)
+    : QAbstractScrollArea(parent), m_pane(pane), m_settings(settings), m_history(history)
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
-    viewport()->setFont(fontFrom(settings.fonts[int(FontSlot::Dir)]));
-    setFont(viewport()->font());
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const LogFont &logFont = settings.fonts[int(FontSlot::Dir)];
+    setFont(fontFromLogFont(logFont));
+    viewport()->setFont(font());
+    m_metrics = PaneFontMetrics::measure(font(), logFont.lfCharSet);
+    setHorizontalScrollBarPolicy((settings.Option.ScrollBarFlag & kHorizontalScrollBar) ? Qt::ScrollBarAsNeeded
+                                                                                          : Qt::ScrollBarAlwaysOff);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_watch = new PaneChangeWatch(this);
     m_watch->setReadyCheck([this] {
@@ -88,7 +63,23 @@ DirPaneView::DirPaneView(CDirView &pane, AppSettings &settings, QWidget *parent)
 
 int DirPaneView::lineHeight() const
 {
-    return std::max(1, fontMetrics().height());
+    return m_metrics.lineHeight;
+}
+
+void DirPaneView::layOutColumns()
+{
+    ColumnLayoutInput input;
+    input.clientWidth = viewport()->width();
+    input.filerOpt = m_settings.Option.FilerOpt;
+    input.extWidth = m_settings.Option.ExtWidth;
+    input.sizeDisplayMode = m_pane.sizeDisplayMode();
+    input.largestSize = m_pane.entries().largestSize();
+    input.longestExtension = m_pane.entries().longestExtension();
+    m_columns = ColumnLayout::compute(m_metrics, input);
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setRange(0, std::max(0, m_columns.lineWidth - input.clientWidth));
+    bar->setPageStep(std::max(1, input.clientWidth));
+    bar->setSingleStep(m_metrics.averageCharWidth);
 }
 
 int DirPaneView::visibleLines() const
@@ -97,6 +88,13 @@ int DirPaneView::visibleLines() const
 }
 
 bool DirPaneView::changeDirectory(const QString &path, const QString &mask, const ChangeDirectoryOptions &options)
+{
+    CMultiWildName built;
+    built.set(mask);
+    return changeDirectory(path, built, options);
+}
+
+bool DirPaneView::changeDirectory(const QString &path, const CMultiWildName &mask, const ChangeDirectoryOptions &options)
 {
     setCursor(Qt::WaitCursor);
     const ChangeDirectoryResult result = m_pane.changeDirectory(path, mask, options);
@@ -163,6 +161,88 @@ void DirPaneView::moveCursor(int index)
 {
     m_pane.setCursor(index);
     refreshView();
+    emit cursorMoved(m_pane.index());
+}
+
+void DirPaneView::markCursorAndMoveDown()
+{
+    m_pane.markEntry(m_pane.cursor(), CDirView::MarkMode::Toggle);
+    emit stripChanged(m_pane.index());
+    moveCursor(m_pane.cursor() + 1);
+}
+
+void DirPaneView::runSortDialog()
+{
+    AppSettings::OptionSection &option = m_settings.Option;
+    SortDialog dialog(option.Sort, false, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SortSpecification chosen = dialog.result();
+    m_pane.setSort(chosen.word());
+    if (chosen.primaryKey() != SortKey::None) {
+        m_pane.sortPane(chosen.word());
+        refreshView();
+    } else {
+        // Only a fresh read brings the reading order back.
+        ChangeDirectoryOptions options;
+        options.sort = chosen.word();
+        options.force = true;
+        changeDirectory(m_pane.path(), CMultiWildName(m_pane.mask()), options);
+    }
+    const bool wasDefault = option.Sort & SortSpecification::MakeDefault;
+    if (chosen.makeDefault() || wasDefault) {
+        option.Sort = chosen.makeDefault() ? chosen.word() : std::uint16_t(option.Sort & ~SortSpecification::MakeDefault);
+        if (Result<void> written = m_settings.write(); !written)
+            showSystemError(this, written.error().errorCode, uiText(TextId::SettingsWriteFailed));
+    }
+}
+
+bool DirPaneView::maskFromDialog(const QString &text, bool regularExpression, CMultiWildName &mask)
+{
+    if (mask.set(text, regularExpression)) {
+        m_history.addFindFileText(text);
+        return true;
+    }
+    if (regularExpression)
+        showErrorMessage(this, uiText(kTextBadExpression) + u'\n' + mask.regularExpression().errorText());
+    else
+        showErrorMessage(this, uiText(kTextNoMask));
+    return false;
+}
+
+void DirPaneView::runMaskDialog()
+{
+    GetMaskNameDialog dialog(uiText(kTextMaskCaption), uiText(kTextMaskLabel), QStringLiteral("*.*"),
+                             m_history.findFileHistory(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.text().isEmpty())
+        return;
+    CMultiWildName mask;
+    if (!maskFromDialog(dialog.text(), dialog.isRegularExpression(), mask))
+        return;
+    ChangeDirectoryOptions options;
+    options.sort = m_pane.sort();
+    changeDirectory(m_pane.path(), mask, options);
+}
+
+void DirPaneView::runFindMarkDialog()
+{
+    GetMaskNameDialog dialog(uiText(kTextFindMarkCaption), uiText(kTextFindMarkLabel), QString(),
+                             m_history.findFileHistory(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.text().isEmpty())
+        return;
+    CMultiWildName mask;
+    if (!maskFromDialog(dialog.text(), dialog.isRegularExpression(), mask))
+        return;
+    m_pane.markByMask(mask);
+    viewport()->update();
+    emit stripChanged(m_pane.index());
+}
+
+void DirPaneView::showDriveInformation()
+{
+    const QString root = PlacePath::rootOf(m_pane.path());
+    DriveInfoDialog dialog(root.isEmpty() ? m_pane.path() : root, m_pane.freeSpace(), this);
+    dialog.exec();
 }
 
 int DirPaneView::rowAt(int y) const
@@ -180,6 +260,7 @@ void DirPaneView::scrollContentsBy(int, int)
 void DirPaneView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    layOutColumns();
     refreshView();
 }
 
@@ -189,72 +270,67 @@ void DirPaneView::focusInEvent(QFocusEvent *event)
     emit focusEntered(m_pane.index());
 }
 
-void DirPaneView::paintEvent(QPaintEvent *)
+void DirPaneView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const AppSettings::DirSection &colors = m_settings.Dir;
-    painter.fillRect(viewport()->rect(), colorFromColorRef(colors.COL_BK));
     painter.setFont(font());
     const int height = lineHeight();
-    const QFontMetrics metrics = fontMetrics();
-    const int width = viewport()->width();
-    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00/00/00 00:00")) + metrics.averageCharWidth();
-    const int sizeWidth = metrics.horizontalAdvance(QStringLiteral("000,000,000,000")) + metrics.averageCharWidth();
-    const int nameWidth = std::max(metrics.averageCharWidth() * 8, width - timeWidth - sizeWidth);
-    const bool useInactive = !m_pane.isActive() && (colors.ValidFlag & 0x1);
     const CFileInfoArray &entries = m_pane.entries();
-    const int last = std::min(entries.size(), m_pane.topLine() + visibleLines() + 1);
-
-    for (int row = m_pane.topLine(); row < last; ++row) {
-        const CFileInfo &entry = entries[row];
-        const int y = (row - m_pane.topLine()) * height;
-        std::uint32_t color = colors.COL_NORMAL;
-        if (entry.isDirectory() && (colors.ValidFlag & 0x2))
-            color = colors.COL_DIR;
-        else if (entry.flags & EntryFlag::System)
-            color = colors.COL_SYSTEM;
-        else if (entry.isHidden())
-            color = colors.COL_HIDDEN;
-        else if (entry.flags & EntryFlag::ReadOnly)
-            color = colors.COL_RDONLY;
-        else if (entry.isDirectory())
-            color = colors.COL_DIR;
-        if (entry.mark)
-            color = colors.COL_MARK;
-        if (useInactive)
-            color = colors.COL_NOTACT;
-        painter.setPen(colorFromColorRef(color));
-
-        const QRect nameRect(2, y, nameWidth - 4, height);
-        if (entry.isSpecial() || entry.isNetworkItem()) {
-            const QString shown = entry.isSpecial() ? entry.baseName() : entry.name();
-            const QString left = shown.section(u'\t', 0, 0);
-            const QString right = entry.isSpecial() ? shown.section(u'\t', 1) : entry.baseName();
-            painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                             metrics.elidedText(printable(left), Qt::ElideRight, nameRect.width()));
-            painter.drawText(QRect(nameWidth, y, width - nameWidth - 2, height), Qt::AlignVCenter | Qt::AlignLeft,
-                             metrics.elidedText(printable(right), Qt::ElideRight, width - nameWidth - 2));
-        } else {
-            painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                             metrics.elidedText(printable(entry.name()), Qt::ElideMiddle, nameRect.width()));
-            painter.drawText(QRect(nameWidth, y, sizeWidth - metrics.averageCharWidth(), height),
-                             Qt::AlignVCenter | Qt::AlignRight, sizeText(entry));
-            if (!entry.isParent())
-                painter.drawText(QRect(nameWidth + sizeWidth, y, timeWidth, height), Qt::AlignVCenter | Qt::AlignLeft,
-                                 timeText(entry.written));
+    // Only the lines the damaged area touches are drawn.
+    const QRect damaged = event->rect();
+    const int firstLine = std::max(0, damaged.top() / height);
+    const int lastLine = damaged.bottom() / height;
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const int row = m_pane.topLine() + line;
+        const int y = line * height;
+        if (row >= entries.size()) {
+            painter.fillRect(QRect(0, y, viewport()->width(), viewport()->height() - y),
+                             colorFromColorRef(m_settings.Dir.COL_BK));
+            break;
         }
-        if (row == m_pane.cursor() && m_pane.isActive()) {
-            const int bar = m_settings.Dir.CursorWidth;
-            const QColor cursorColor = colorFromColorRef(colors.COL_SELECT);
-            if (bar == 0) {
-                painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                painter.fillRect(QRect(0, y, width, height), cursorColor);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            } else {
-                painter.fillRect(QRect(0, y + height - bar, width, bar), cursorColor);
-            }
-        }
+        drawLine(painter, row, y);
     }
+}
+
+void DirPaneView::drawLine(QPainter &painter, int row, int y)
+{
+    const AppSettings::DirSection &dir = m_settings.Dir;
+    const CFileInfo &entry = m_pane.entries()[row];
+    const int height = lineHeight();
+    const int width = viewport()->width();
+    const EntryColors colors = EntryColors::of(entry, dir, m_pane.isActive());
+    painter.fillRect(QRect(0, y, width, height), colorFromColorRef(colors.background));
+    if (row == m_pane.cursor() && m_pane.isActive()) {
+        const int bar = dir.CursorWidth == 0 || dir.CursorWidth > height ? height : dir.CursorWidth;
+        painter.fillRect(QRect(0, y + height - bar, width, bar), colorFromColorRef(dir.COL_SELECT));
+    }
+    painter.setPen(colorFromColorRef(colors.text));
+
+    const std::uint32_t filerOpt = m_settings.Option.FilerOpt;
+    EntryTextOptions options;
+    options.extensionColumn = filerOpt & DisplayOptBit::ExtensionColumn;
+    options.directoriesWhole = filerOpt & DisplayOptBit::DirectoriesWhole;
+    options.extWidth = m_settings.Option.ExtWidth;
+    options.sizeDisplayMode = m_pane.sizeDisplayMode();
+    options.dateFormat = m_columns.dateFormat;
+    const EntryLineText text = EntryLineText::of(entry, options);
+    const QFontMetrics metrics = fontMetrics();
+    const int left = m_columns.iconWidth - horizontalScrollBar()->value();
+    auto draw = [&](int x, int room, const QString &shown, Qt::Alignment alignment) {
+        if (room <= 0 || shown.isEmpty())
+            return;
+        const QString fitted = cutText(shown, room, metrics, m_metrics.ellipsis, m_metrics.ellipsisWidth);
+        painter.drawText(QRect(x, y, room, height), int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), fitted);
+    };
+    const int nameRoom = (text.wholeName ? m_columns.extensionEnd : m_columns.nameEnd) - m_metrics.overhang;
+    draw(left, nameRoom, text.name, Qt::AlignLeft);
+    if (!text.detail.isEmpty()) {
+        draw(left + m_columns.nameEnd, m_columns.rightEdge - m_columns.nameEnd, text.detail, Qt::AlignLeft);
+        return;
+    }
+    draw(left + m_columns.nameEnd, m_columns.extensionWidth, text.extension, Qt::AlignLeft);
+    draw(left + m_columns.extensionEnd, m_columns.sizeWidth, text.size, Qt::AlignRight);
+    draw(left + m_columns.sizeEnd, m_columns.dateWidth + m_metrics.averageCharWidth, text.date, Qt::AlignLeft);
 }
 
 void DirPaneView::keyPressEvent(QKeyEvent *event)
@@ -292,6 +368,19 @@ void DirPaneView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         emit switchPaneRequested();
+        break;
+    case Qt::Key_Space:
+        markCursorAndMoveDown();
+        break;
+    case Qt::Key_S:
+        runSortDialog();
+        break;
+    case Qt::Key_F:
+        runMaskDialog();
+        break;
+    case Qt::Key_M:
+        if (event->modifiers() & Qt::ControlModifier)
+            runFindMarkDialog();
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -337,7 +426,7 @@ bool DirPaneView::showChangeResult(const ChangeDirectoryResult &result)
         showSystemError(this, *result.error);
     if (!result.registeredGroup.isEmpty()) {
         // "<name>" opens that sub-list; "<>" (the drive list's row) the top.
-        const RegisteredDirectoryList &registered = m_pane.services().history.registered();
+        const RegisteredDirectoryList &registered = m_history.registered();
         const QString name = result.registeredGroup.mid(1, result.registeredGroup.size() - 2);
         const CRegisteredDir *group = registered.findGroup(name);
         if (group || name.isEmpty())
@@ -346,8 +435,11 @@ bool DirPaneView::showChangeResult(const ChangeDirectoryResult &result)
     }
     if (result.changed) {
         startWatching();
+        layOutColumns();
         refreshView();
         emit pathChanged(m_pane.index());
+        emit stripChanged(m_pane.index());
+        emit cursorMoved(m_pane.index());
     }
     return result.changed;
 }
@@ -403,13 +495,13 @@ void DirPaneView::goToRegistered(int number)
 
 void DirPaneView::selectRegisteredDirectory()
 {
-    showPopup(m_pane.services().history.registered().menuItems());
+    showPopup(m_history.registered().menuItems());
 }
 
 void DirPaneView::selectHistoryDirectory()
 {
     constexpr std::uint32_t kWorkHistoryFirst = 0x10000000;
-    showPopup(m_pane.services().history.historyMenuItems(m_settings.Option.FilerOpt & kWorkHistoryFirst));
+    showPopup(m_history.historyMenuItems(m_settings.Option.FilerOpt & kWorkHistoryFirst));
 }
 
 void DirPaneView::startWatching()
@@ -440,9 +532,12 @@ void DirPaneView::refreshPane(bool thisPaneOnly, bool automatic)
     }
     if (result.changed) {
         startWatching();
+        layOutColumns();
         refreshView();
         if (m_pane.path() != path)
             emit pathChanged(m_pane.index());
+        emit stripChanged(m_pane.index());
+        emit cursorMoved(m_pane.index());
     } else if (result.error) {
         // Shown once: the watch stays off until the pane is read again.
         m_watch->stop();
@@ -480,8 +575,11 @@ void DirPaneView::leaveVanishedFolder()
             break;
     } while (!candidate.isEmpty());
     startWatching();
+    layOutColumns();
     refreshView();
     emit pathChanged(m_pane.index());
+    emit stripChanged(m_pane.index());
+    emit cursorMoved(m_pane.index());
 }
 
 void DirPaneView::warnSlowChangeCheck()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "pane/CDirView.h"
+#include "pane/ColumnLayout.h"
+#include "pane/PaneFontMetrics.h"
 #include "pane/PopupMenuItem.h"
 
 #include <QAbstractScrollArea>
@@ -9,14 +11,18 @@ namespace vexo {
 
 class AppSettings;
 class PaneChangeWatch;
+class HistoryStore;
 
-// Draws one pane's entries (name, size, time) and turns keys and clicks
-// into calls on its CDirView. Keeps no copy of the entries: it paints the
-// visible rows straight from the model. UI thread.
+// Draws one pane's entries line by line (name, extension column, size
+// right-aligned, date, in the colours of the entry, the cursor bar on the
+// active pane) and turns keys and clicks into calls on its CDirView. Keeps
+// no copy of the entries: it paints the visible rows straight from the
+// model; glyph widths are measured once per font and the columns once per
+// width or list change. UI thread.
 class DirPaneView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    DirPaneView(CDirView &pane, AppSettings &settings, QWidget *parent = nullptr);
+    DirPaneView(CDirView &pane, AppSettings &settings, HistoryStore &history, QWidget *parent = nullptr);
 
     CDirView &pane() { return m_pane; }
 
@@ -24,6 +30,7 @@ public:
     // system-error box with the path tried.
     bool changeDirectory(const QString &path, const QString &mask = QStringLiteral("*.*"),
                          const ChangeDirectoryOptions &options = {});
+    bool changeDirectory(const QString &path, const CMultiWildName &mask, const ChangeDirectoryOptions &options);
 
     // Enter on the cursor entry: a folder, the parent entry, a drive-list
     // row or a network item is entered; a file opens with the desktop's
@@ -34,6 +41,16 @@ public:
     void setActive(bool active);
     // Brings the cursor line into view and repaints.
     void refreshView();
+    // Lays the columns out again for the list, the width and the options.
+    void layOutColumns();
+    const ColumnLayout &columns() const { return m_columns; }
+
+    // The pane's functions that need a dialog or change the display.
+    void runSortDialog();        // Sort
+    void runMaskDialog();        // File Mask
+    void runFindMarkDialog();    // Find Mark
+    void showDriveInformation(); // Drive Information
+    void markCursorAndMoveDown(); // Mark
 
     // The pane on the other side, refreshed with this one when both show
     // the same place.
@@ -63,6 +80,9 @@ signals:
     void focusEntered(int paneIndex);
     void pathChanged(int paneIndex);
     void switchPaneRequested();
+    // The marks, the list or the place changed: the strip shows new counts.
+    void stripChanged(int paneIndex);
+    void cursorMoved(int paneIndex);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,6 +96,9 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    void drawLine(QPainter &painter, int row, int y);
+    // Builds a mask from a dialog's text; shows why when it is not valid.
+    bool maskFromDialog(const QString &text, bool regularExpression, CMultiWildName &mask);
     int lineHeight() const;
     int visibleLines() const;
     void moveCursor(int index);
@@ -98,6 +121,9 @@ private:
     DirPaneView *m_otherView = nullptr;
     PaneChangeWatch *m_watch = nullptr;
     bool m_slowCheckWarned = false;
+    HistoryStore &m_history;
+    PaneFontMetrics m_metrics;
+    ColumnLayout m_columns;
 };
 
 } // namespace vexo

@@ -39,6 +39,11 @@ public:
             return;
         if (isParent) {
             m_list.addParentEntry(0, m_added++);
+            // The parent folder's own times, shown on its line.
+            CFileInfo &parent = m_list.at(m_list.size() - 1);
+            parent.created = item.status.created;
+            parent.accessed = item.status.accessed;
+            parent.written = item.status.written;
             return;
         }
         std::unique_ptr<CFileInfo> entry = CFileInfo::fromItem(item, m_keepWhole);

@@ -76,6 +76,9 @@ public:
     // addText, or addWork for the work history.
     void add(HistoryList list, const QString &text);
     const QStringList &texts(HistoryList list) const { return m_texts[size_t(list)]; }
+    // The file-search and mask list ("*.*" at the start), as its dialogs use it.
+    const QStringList &findFileHistory() const { return texts(HistoryList::FindFile); }
+    void addFindFileText(const QString &text) { addText(HistoryList::FindFile, text); }
 
     // --- popups -----------------------------------------------------------
     // The popup of "History Directory (Select)": the directory history

@@ -106,6 +106,7 @@ struct VolumeSpace {
     std::uint64_t totalBytes = 0;
     std::uint64_t freeBytes = 0;    // available to this user
     std::uint32_t blockSize = 0;    // allocation unit
+    std::uint32_t sectorSize = 0;   // the device's logical sector; 0 when unknown
 };
 
 // Holds an advisory lock on a folder until destroyed.
@@ -137,6 +138,12 @@ public:
     // Reads a regular file whole, up to maxBytes (more is an error, EFBIG).
     // A FIFO or device is refused (EINVAL) without blocking.
     virtual Result<QByteArray> readFile(const QString &path, std::int64_t maxBytes) = 0;
+
+    // Up to maxBytes from the start of a regular file (header checks). Any
+    // other kind of item, a symbolic link included, is refused (EINVAL)
+    // before it is opened: looking at a FIFO never blocks, a device is never
+    // opened.
+    virtual Result<QByteArray> readFileHead(const QString &path, std::int64_t maxBytes) = 0;
 
     // Replaces path with data so that a reader sees the old or the new file,
     // never a part: a temporary file in the same folder, fsync, rename. A link

@@ -5,8 +5,10 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace vexo::platform {
@@ -291,6 +294,40 @@ Result<QByteArray> PosixFileSystem::readFile(const QString &path, std::int64_t m
     return data;
 }
 
+Result<QByteArray> PosixFileSystem::readFileHead(const QString &path, std::int64_t maxBytes)
+{
+    const QByteArray encoded = encodeFileName(path);
+    struct stat before;
+    if (::lstat(encoded.constData(), &before) != 0)
+        return Error::fromErrno(errno, path);
+    if (!S_ISREG(before.st_mode))
+        return Error::fromErrno(S_ISDIR(before.st_mode) ? EISDIR : EINVAL, path);
+    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (handle.get() < 0)
+        return Error::fromErrno(errno, path);
+    // The name may have been replaced between the look and the open.
+    struct stat st;
+    if (::fstat(handle.get(), &st) != 0)
+        return Error::fromErrno(errno, path);
+    if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino)
+        return Error::fromErrno(EINVAL, path);
+    QByteArray data(qsizetype(std::max<std::int64_t>(0, std::min<std::int64_t>(maxBytes, 1 << 24))), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < data.size()) {
+        const ssize_t n = ::read(handle.get(), data.data() + filled, size_t(data.size() - filled));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Error::fromErrno(errno, path);
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    data.truncate(filled);
+    return data;
+}
+
 Result<void> PosixFileSystem::replaceFile(const QString &path, const QByteArray &data)
 {
     QString target = path;
@@ -474,6 +511,34 @@ Result<QList<MountPoint>> PosixFileSystem::mounts()
     return result;
 }
 
+namespace {
+
+// The logical sector of the block device holding path, from sysfs (a
+// partition keeps it in its disk's queue); 0 for file systems without one.
+std::uint32_t logicalSectorSize(const QString &path)
+{
+    struct stat st;
+    if (::stat(encodeFileName(path).constData(), &st) != 0)
+        return 0;
+    const QByteArray device = QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
+    for (const char *candidate : {"/queue/logical_block_size", "/../queue/logical_block_size"}) {
+        const QByteArray file = "/sys/dev/block/" + device + candidate;
+        FileHandle handle(::open(file.constData(), O_RDONLY | O_CLOEXEC));
+        if (handle.get() < 0)
+            continue;
+        char text[32] = {};
+        const ssize_t n = ::read(handle.get(), text, sizeof text - 1);
+        if (n <= 0)
+            continue;
+        const unsigned long value = std::strtoul(text, nullptr, 10);
+        if (value > 0 && value <= 65536)
+            return std::uint32_t(value);
+    }
+    return 0;
+}
+
+} // namespace
+
 Result<VolumeSpace> PosixFileSystem::volumeSpace(const QString &path)
 {
     struct statvfs sv;
@@ -483,6 +548,7 @@ Result<VolumeSpace> PosixFileSystem::volumeSpace(const QString &path)
     space.totalBytes = std::uint64_t(sv.f_blocks) * sv.f_frsize;
     space.freeBytes = std::uint64_t(sv.f_bavail) * sv.f_frsize;
     space.blockSize = std::uint32_t(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
+    space.sectorSize = logicalSectorSize(path);
     return space;
 }
 

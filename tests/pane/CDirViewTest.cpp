@@ -253,3 +253,32 @@ TEST_F(CDirViewTest, TheNetworkLevelListsNetworkMountsAndEntersThem)
     ASSERT_GE(row, 0);
     EXPECT_EQ(pane.entries()[row].baseName(), u"D: nas:/export\t"_qs + fs.folder);
 }
+
+TEST_F(CDirViewTest, SortingKeepsTheCursorOnItsEntryAndMarksCountKnownSizes)
+{
+    dir.writeFile("big.bin", QByteArray(3000, 'x'));
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    ASSERT_TRUE(pane.setCursorToName(u"b.txt"_qs));
+    pane.sortPane(0x0030); // by size, descending
+    EXPECT_EQ(names().first(3), (QStringList{u".."_qs, u"big.bin"_qs, u"b.txt"_qs}));
+    EXPECT_EQ(cursorName(), u"b.txt"_qs);
+    pane.sortPane(0x0022); // by name, descending
+    EXPECT_EQ(cursorName(), u"b.txt"_qs);
+
+    // Marks: the parent never, an unknown size adds nothing to the total.
+    pane.entries()[pane.entries().indexOfName(u"A.txt"_qs)].size = kUnknownSize;
+    CMultiWildName all;
+    ASSERT_TRUE(all.set(u"*"_qs));
+    EXPECT_EQ(pane.markByMask(all), pane.entries().size() - 1);
+    EXPECT_EQ(pane.markedTotal(), 3000u + 5u);
+    pane.markEntry(pane.entries().indexOfName(u"big.bin"_qs), CDirView::MarkMode::Toggle);
+    EXPECT_EQ(pane.markedTotal(), 5u);
+    EXPECT_EQ(pane.markCount(), pane.entries().size() - 2);
+
+    // Cluster-rounded totals use the pane's own allocation unit.
+    settings.Option.SizeCalcMode = 1;
+    const std::uint64_t cluster = pane.freeSpace().clusterSize();
+    ASSERT_GT(cluster, 0u);
+    EXPECT_EQ(pane.countedSize(pane.entries()[pane.entries().indexOfName(u"b.txt"_qs)]), cluster);
+    EXPECT_EQ(pane.countedSize(pane.entries()[pane.entries().indexOfName(u"Makefile"_qs)]), 0u);
+}

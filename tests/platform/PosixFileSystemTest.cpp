@@ -182,3 +182,32 @@ TEST(PosixFileSystemTest, ReadsOnlyRegularFilesAndReplacesThemWhole)
 
     EXPECT_FALSE(fs.replaceFile(dir.path() + u"no-such-folder/x"_qs, "x").ok());
 }
+
+TEST(PosixFileSystemTest, HeadersComeOnlyFromRegularFilesAndNeverBlock)
+{
+    test::TempDir dir;
+    dir.makeFifo("pipe");
+    dir.writeFile("file.bin", "0123456789");
+    dir.makeSymlink("file.bin", "link.bin");
+    FileSystem &fs = realFileSystem();
+    EXPECT_EQ(*fs.readFileHead(dir.path() + u"file.bin"_qs, 4), "0123");
+    EXPECT_EQ(*fs.readFileHead(dir.path() + u"file.bin"_qs, 100), "0123456789");
+    struct Row {
+        const char *name;
+        QString path;
+        int errorCode;
+    };
+    const Row refused[] = {
+        {"fifo", dir.path() + u"pipe"_qs, EINVAL},
+        {"character-device", u"/dev/null"_qs, EINVAL},
+        {"symbolic-link", dir.path() + u"link.bin"_qs, EINVAL},
+        {"folder", dir.path(), EISDIR},
+        {"missing", dir.path() + u"gone"_qs, ENOENT},
+    };
+    for (const Row &row : refused) {
+        SCOPED_TRACE(row.name);
+        Result<QByteArray> head = fs.readFileHead(row.path, 16);
+        ASSERT_FALSE(head.ok());
+        EXPECT_EQ(head.error().errorCode, row.errorCode);
+    }
+}
