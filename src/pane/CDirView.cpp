@@ -578,4 +578,14 @@ DriveListSources CDirView::driveListSources() const
     return sources;
 }
 
+CFileInfoArray CDirView::readDriveListRows()
+{
+    Result<QList<platform::MountPoint>> mounts = platform::fileSystem().mounts();
+    m_services.driveSlots = DriveSlotTable::build(mounts ? *mounts : QList<platform::MountPoint>{},
+                                                  DriveSlotTable::readPins(m_services.settings.iniFile()));
+    CFileInfoArray rows;
+    DirectoryReader::readDriveList(rows, 0, driveListSources());
+    return rows;
+}
+
 } // namespace vexo

@@ -167,6 +167,9 @@ public:
     // What the drive list shows besides the drive slots: the history, the
     // registered directories (expanded), the FilerOpt choices.
     DriveListSources driveListSources() const;
+    // The drive list's rows as reading it now gives them (the drive letters
+    // are taken afresh from the mounted file systems).
+    CFileInfoArray readDriveListRows();
 
 private:
     ChangeDirectoryResult refreshList();

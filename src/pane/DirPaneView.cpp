@@ -2,6 +2,7 @@
 
 #include "pane/BusyFlag.h"
 #include "pane/ColorRef.h"
+#include "pane/DirJumpDialog.h"
 #include "pane/DisplayOptBit.h"
 #include "pane/DriveInfoDialog.h"
 #include "pane/EntryColors.h"
@@ -10,9 +11,11 @@
 #include "pane/FunctionCodeMenu.h"
 #include "pane/GetMaskNameDialog.h"
 #include "pane/HistoryStore.h"
+#include "pane/LogDriveDialog.h"
 #include "pane/PaneChangeWatch.h"
 #include "pane/PlacePath.h"
 #include "pane/SortDialog.h"
+#include "platform/Environment.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
@@ -502,6 +505,70 @@ void DirPaneView::selectHistoryDirectory()
 {
     constexpr std::uint32_t kWorkHistoryFirst = 0x10000000;
     showPopup(m_history.historyMenuItems(m_settings.Option.FilerOpt & kWorkHistoryFirst));
+}
+
+void DirPaneView::showDirectoryJumpDialog(bool editMode)
+{
+    constexpr std::uint32_t kWorkHistoryShown = 0x10000000;
+    AppSettings::OptionSection &option = m_settings.Option;
+    DirJumpDialog::Values values{m_history.registered(), m_history.directoryPaths(),
+                                 m_history.texts(HistoryList::Work), bool(option.FilerOpt & kWorkHistoryShown),
+                                 m_history.directoryLimit(), m_pane.path()};
+    DirJumpDialog dialog(values, editMode, this);
+    dialog.exec();
+
+    const DirJumpDialog::Values &result = dialog.values();
+    const bool registeredChanged = dialog.registeredChanged();
+    const bool optionsChanged = dialog.historyChoiceChanged() || dialog.historyMaxChanged();
+    if (registeredChanged)
+        m_history.registered() = result.registered;
+    if (dialog.historyChoiceChanged())
+        option.FilerOpt = result.showWorkHistory ? option.FilerOpt | kWorkHistoryShown
+                                                 : option.FilerOpt & ~kWorkHistoryShown;
+    if (dialog.historyMaxChanged()) {
+        option.DirHistoryMax = result.directoryHistoryMax;
+        m_history.setDirectoryLimit(result.directoryHistoryMax);
+    }
+    if (registeredChanged || optionsChanged) {
+        const Result<void> written = m_settings.updateFile([&](IniFile &file) {
+            if (registeredChanged)
+                m_history.registered().save(file);
+            if (optionsChanged)
+                m_settings.writeTo(file);
+            if (dialog.historyMaxChanged())
+                m_history.save(file); // the shorter lists at once
+        });
+        if (!written)
+            showSystemError(this, written.error().errorCode, uiText(TextId::SettingsWriteFailed));
+    }
+
+    const DirJumpDialog::Jump &jump = dialog.jump();
+    if (jump.place.isEmpty())
+        return;
+    // Registered places may name environment variables; history entries
+    // are real paths and go as they are.
+    changeDirectory(jump.fromRegistered ? platform::expandEnvironmentReferences(jump.place) : jump.place);
+}
+
+void DirPaneView::showDriveChangeDialog()
+{
+    const CFileInfoArray rows = m_pane.readDriveListRows();
+    QList<DriveChoice> choices;
+    for (int i = 0; i < rows.size(); ++i) {
+        DriveChoice choice{rows[i].baseName(), rows[i].name()};
+        // A drive's row names the drive ("D:"), so that it opens the folder
+        // last seen there, as a typed letter does.
+        for (const DriveSlot &slot : m_pane.services().driveSlots.all()) {
+            const QString letter = QString(slot.letter) + u':';
+            if (slot.folder == rows[i].name() && choice.text.startsWith(letter + u' '))
+                choice.fieldText = letter;
+        }
+        choices.append(choice);
+    }
+    LogDriveDialog dialog(choices, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.place().isEmpty())
+        return;
+    changeDirectory(platform::expandEnvironmentReferences(dialog.place()));
 }
 
 void DirPaneView::startWatching()

@@ -73,6 +73,13 @@ public:
     void selectRegisteredDirectory();
     // History Directory (Select) (133): the directory and work histories.
     void selectHistoryDirectory();
+    // Registered/History Directory Menu (28): the directory-jump dialog;
+    // with editMode (the key dialog's editor button) only the registered
+    // directories are edited. What changed is stored, then the pane goes to
+    // the place chosen.
+    void showDirectoryJumpDialog(bool editMode = false);
+    // LogDisk (26): the drive-change dialog, then the place chosen.
+    void showDriveChangeDialog();
     // Runs a code that the popups above produce (29, 132, 141).
     void runPopupCode(std::uint16_t functionCode);
 
