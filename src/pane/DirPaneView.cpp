@@ -385,6 +385,31 @@ void DirPaneView::keyPressEvent(QKeyEvent *event)
         if (event->modifiers() & Qt::ControlModifier)
             runFindMarkDialog();
         break;
+    // The default keys of the place functions, until the key map drives
+    // the pane.
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if ((event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) == (Qt::ShiftModifier | Qt::ControlModifier))
+            stepHistory(event->key() == Qt::Key_Left ? +1 : -1);
+        break;
+    case Qt::Key_L:
+    case Qt::Key_F9:
+        if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            showDriveChangeDialog();
+        break;
+    case Qt::Key_0:
+        showDirectoryJumpDialog();
+        break;
+    case Qt::Key_1:
+        selectRegisteredDirectory();
+        break;
+    case Qt::Key_2:
+        selectHistoryDirectory();
+        break;
+    case Qt::Key_F5:
+        if (!(event->modifiers() & Qt::ShiftModifier))
+            refresh();
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
     }
