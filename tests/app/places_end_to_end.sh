@@ -6,13 +6,10 @@
 # cursor was in each folder and where the pane ended.
 set -euo pipefail
 program=$1
+. "$(dirname "$0")/under_x.sh"
 
 if [ "${2:-}" = "--under-x" ]; then
-  "$program" "-INI=$ini" "$work/one" "$work/right" &
-  pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
+  start_program "$program" "-INI=$ini" "$work/one" "$work/right"
   xdotool key --delay 200 Down Return       # into one/deep (folders sort first)
   xdotool key --delay 200 Down Down         # the cursor on f2
   xdotool key --delay 300 shift+ctrl+Left   # back to one: the cursor on deep
@@ -23,25 +20,17 @@ if [ "${2:-}" = "--under-x" ]; then
   xdotool type --delay 30 "$work/other/"
   xdotool key --delay 300 Return
   sleep 0.5
-  kill -TERM "$pid"
-  timeout 20 tail --pid="$pid" -f /dev/null
+  stop_program
   exit 0
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export ASAN_OPTIONS=detect_leaks=0   # the desktop libraries keep their caches to the end
-unset QT_QPA_PLATFORM
-
+make_work_folder
 mkdir -p "$work/one/deep" "$work/right" "$work/target" "$work/other"
 touch "$work/one/x" "$work/one/deep/f1" "$work/one/deep/f2" "$work/one/deep/f3"
 ini=$work/test.INI
 printf '[Option]\nLanguage=1\n[RegisteredDir]\nmode=1\ndir0=Target,%s/target/\n' "$work" > "$ini"
 export work ini
-
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$program" --under-x
+run_under_x "$0" "$program"
 
 fail() { echo "$1" >&2; cat "$ini" >&2; exit 1; }
 grep -qaxF "$work/one/=deep" "$ini" || fail "stepping back did not put the cursor on the folder left"
