@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <cerrno>
+#include <thread>
 
 namespace vexo {
 
@@ -121,7 +121,9 @@ void PaneChangeWatch::queryStamp()
         path.chop(1);
     const std::uint64_t generation = m_generation;
     QPointer<PaneChangeWatch> self(this);
-    QThreadPool::globalInstance()->start([self, generation, path] {
+    // A thread of its own, left to itself: a query stuck on a dead mount
+    // must not hold up a pool that is waited for when the program ends.
+    std::thread([self, generation, path] {
         const Result<platform::FileStatus> status =
             platform::fileSystem().status(path, platform::FileSystem::Links::Follow);
         StampState state = StampState::Unknown;
@@ -132,14 +134,17 @@ void PaneChangeWatch::queryStamp()
         } else if (status || status.error().errorCode == ENOENT || status.error().errorCode == ENOTDIR) {
             state = StampState::Gone;
         }
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return; // the program ended meanwhile
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            application,
             [self, generation, state, stamp] {
                 if (self)
                     self->onStamp(generation, state, stamp);
             },
             Qt::QueuedConnection);
-    });
+    }).detach();
 }
 
 void PaneChangeWatch::onStamp(std::uint64_t generation, StampState state, Stamp stamp)
