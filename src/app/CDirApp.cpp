@@ -1,6 +1,7 @@
 #include "app/CDirApp.h"
 
 #include "app/AboutDialog.h"
+#include "app/ArchivePasswordDialog.h"
 #include "app/CDirDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
@@ -8,6 +9,9 @@
 #include "app/InstanceChannel.h"
 #include "app/LanguageDialog.h"
 #include "app/WaitingReadRunner.h"
+#include "archive/ArchiveServices.h"
+#include "archive/ArchiveSettings.h"
+#include "archive/ArchiveVirtualFolders.h"
 #include "pane/ErrorBox.h"
 #include "pane/PlacePath.h"
 #include "platform/Environment.h"
@@ -99,6 +103,7 @@ bool CDirApp::initInstance()
             m_frame->showReadProgress(itemsRead);
     });
     m_document = std::make_unique<CDirDoc>(m_settings, *m_runner);
+    openArchiveServices();
     m_frame = std::make_unique<CMainFrame>(*this, *m_document);
     m_frame->show();
 
@@ -130,6 +135,22 @@ void CDirApp::exitInstance()
     m_channel.reset();
     m_frame.reset();
     m_document.reset();
+    m_virtualFolders.reset();
+    m_archives.reset(); // removes this instance's work area
+    m_passwords.reset();
+}
+
+void CDirApp::openArchiveServices()
+{
+    m_archives = std::make_unique<ArchiveServices>();
+    m_passwords = std::make_unique<ArchivePasswordDialog>();
+    ArchiveSettings::read(m_settings.iniFile(), m_archives->context());
+    m_archives->context().passphrases = m_passwords.get();
+    // Without a work area archives still list; opening a member then says
+    // why it cannot be extracted.
+    (void)m_archives->workArea().open(platform::runtimeDirectory());
+    m_virtualFolders = std::make_unique<ArchiveVirtualFolders>(*m_archives);
+    m_document->setVirtualFolders(m_virtualFolders.get());
 }
 
 bool CDirApp::handOverToRunningInstance()

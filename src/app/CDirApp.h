@@ -8,6 +8,9 @@
 namespace vexo {
 
 class AppSettings;
+class ArchivePasswordDialog;
+class ArchiveServices;
+class ArchiveVirtualFolders;
 class CDirDoc;
 class CMainFrame;
 class InstanceChannel;
@@ -51,6 +54,7 @@ private:
     bool handOverToRunningInstance();
     void runFirstRunFlow();
     void appendFirstRunCommand();
+    void openArchiveServices();
 
     AppSettings &m_settings;
     QStringList m_arguments;
@@ -58,6 +62,9 @@ private:
     QString m_baseName;
     QString m_helpFile;
     std::unique_ptr<WaitingReadRunner> m_runner;
+    std::unique_ptr<ArchiveServices> m_archives;
+    std::unique_ptr<ArchiveVirtualFolders> m_virtualFolders;
+    std::unique_ptr<ArchivePasswordDialog> m_passwords;
     std::unique_ptr<CDirDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<InstanceChannel> m_channel;

@@ -25,6 +25,8 @@ public:
     HistoryStore &history() { return m_history; }
     DriveSlotTable &driveSlots() { return m_driveSlots; }
     AppSettings &settings() { return m_settings; }
+    // Places inside archives for both panes (none: only real places).
+    void setVirtualFolders(VirtualFolderSource *source) { m_services.virtualFolders = source; }
 
 private:
     AppSettings &m_settings;

@@ -7,6 +7,7 @@
 #include "pane/DisplayOptBit.h"
 #include "pane/PlacePath.h"
 #include "pane/ReadRunner.h"
+#include "pane/VirtualFolderSource.h"
 #include "platform/Environment.h"
 #include "settings/AppSettings.h"
 
@@ -32,8 +33,13 @@ struct ReadJob {
     QList<std::pair<QChar, QString>> pins;
     DriveListSources driveListSources; // its drive slots are rebuilt by the read
     QString gvfsFolder;
+    VirtualFolderSource *virtualFolders = nullptr;
+    int requestedKind = 0;
+    int paneIndex = 0;
 
     // out
+    int virtualKind = 0;
+    int innermostKind = 0;
     CFileInfoArray entries;
     QString newPath;
     DriveSlotTable driveTable;
@@ -95,6 +101,20 @@ void ReadJob::readPlace(platform::ListingControl &control)
         }
         newPath = real->isEmpty() ? PlacePath::kNetworkRoot.toString() : *real;
         return;
+    }
+    if (virtualFolders && path.contains(PlacePath::kArchiveSeparator)) {
+        Result<std::optional<VirtualFolderSource::Listing>> listed = virtualFolders->readVirtualFolder(
+            entries, path, requestedKind, paneIndex, mask, readOptions, keepDirectoryNamesWhole, control);
+        if (!listed) {
+            error = listed.error();
+            return;
+        }
+        if (*listed) {
+            newPath = (*listed)->path;
+            virtualKind = (*listed)->kind;
+            innermostKind = (*listed)->innermostKind;
+            return;
+        }
     }
     if (Result<void> read = readLocal(reader, control); !read) {
         error = read.error();
@@ -172,6 +192,25 @@ int indexOfExactName(const CFileInfoArray &entries, const QString &name)
 }
 
 } // namespace
+
+bool CDirView::isEnterableAsFolder(const QString &path) const
+{
+    return m_services.virtualFolders && m_services.virtualFolders->isEnterable(path);
+}
+
+Result<QString> CDirView::extractForOpening(const QString &path) const
+{
+    if (!m_services.virtualFolders)
+        return Error::fromErrno(ENOENT, path);
+    return m_services.virtualFolders->extractForOpening(path, m_virtualKind);
+}
+
+QString CDirView::virtualErrorText(const Error &error) const
+{
+    if (!m_services.virtualFolders || (error.messageId == 0 && error.detail.isEmpty()))
+        return {};
+    return m_services.virtualFolders->errorText(error);
+}
 
 CDirView::CDirView(int index, PaneServices &services)
     : m_index(index), m_services(services), m_sort(services.settings.Option.Sort)
@@ -300,6 +339,9 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     job.pins = DriveSlotTable::readPins(settings.iniFile());
     job.driveListSources = driveListSources();
     job.gvfsFolder = m_services.gvfsFolder;
+    job.virtualFolders = m_services.virtualFolders;
+    job.requestedKind = options.virtualKind;
+    job.paneIndex = m_index;
 
     QString path = requested;
     if (PlacePath::isDriveForm(path)) {
@@ -343,8 +385,12 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     m_entries.takeOver(job.entries);
     m_freeSpace = job.freeSpace;
     m_mask = mask;
+    const QString leftPath = m_path;
     m_path = job.newPath;
-    m_virtualKind = options.virtualKind;
+    m_virtualKind = job.virtualKind;
+    m_innermostKind = job.innermostKind;
+    if (m_services.virtualFolders && leftPath.contains(PlacePath::kArchiveSeparator))
+        m_services.virtualFolders->placeLeft(leftPath, m_path, m_other ? m_other->path() : QString());
     m_cursor = 0;
     m_topLine = 0;
     m_markCount = 0;

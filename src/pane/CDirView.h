@@ -18,6 +18,7 @@ class AppSettings;
 class DriveSlotTable;
 class HistoryStore;
 class ReadRunner;
+class VirtualFolderSource;
 
 // What the two panes share: the settings, the history, the drive letters
 // and the way slow reads are waited for. Owned by the document.
@@ -28,6 +29,8 @@ struct PaneServices {
     ReadRunner &runner;
     // Where gvfs mounts its locations ("" when there is none).
     QString gvfsFolder;
+    // Places inside archives; none: every place is a real one.
+    VirtualFolderSource *virtualFolders = nullptr;
 };
 
 struct ChangeDirectoryOptions {
@@ -64,6 +67,9 @@ public:
     const CFileInfoArray &entries() const { return m_entries; }
     CFileInfoArray &entries() { return m_entries; }
     int virtualKind() const { return m_virtualKind; }
+    // For an archive inside an archive, the kind of the innermost one;
+    // else the virtual kind.
+    int innermostVirtualKind() const { return m_innermostKind; }
     std::uint16_t sort() const { return m_sort; }
     void setSort(std::uint16_t specification) { m_sort = specification; }
     // Reorders the entries by specification (see sortEntries), the cursor
@@ -129,6 +135,14 @@ public:
     ChangeDirectoryResult changeDirectory(const QString &path, const CMultiWildName &mask,
                                           const ChangeDirectoryOptions &options);
 
+    // Whether Enter on the file at path enters it as a folder (an archive).
+    bool isEnterableAsFolder(const QString &path) const;
+    // A file inside a virtual place, extracted for opening: its local path.
+    Result<QString> extractForOpening(const QString &path) const;
+    // The text for an error of a virtual place ("" when the system's text
+    // for its code says it all).
+    QString virtualErrorText(const Error &error) const;
+
     // Shows entries that do not come from reading a folder (search results,
     // named relative to path) until the next change of place; a refresh
     // then only drops the entries that no longer exist.
@@ -189,6 +203,7 @@ private:
     FreeSpaceFigures m_freeSpace;
     std::uint16_t m_sort = 0;
     int m_virtualKind = 0;
+    int m_innermostKind = 0;
     bool m_listMode = false;
     bool m_active = false;
     bool m_operationRunning = false;

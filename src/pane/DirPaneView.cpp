@@ -123,6 +123,21 @@ void DirPaneView::openCursorEntry()
         return;
     }
     const QString file = m_pane.path() + entry->name();
+    if (m_pane.isEnterableAsFolder(file)) {
+        changeDirectory(file + PlacePath::kArchiveSeparator.toString());
+        return;
+    }
+    if (m_pane.virtualKind() != 0) {
+        // A member opens from a copy in the private work area.
+        Result<QString> local = m_pane.extractForOpening(file);
+        if (local)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*local));
+        else if (!local.error().isCancelled() && m_pane.virtualErrorText(local.error()).isEmpty())
+            showSystemError(this, local.error());
+        else if (!local.error().isCancelled())
+            showErrorMessage(this, m_pane.virtualErrorText(local.error()));
+        return;
+    }
     if (file.startsWith(u'/'))
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
@@ -448,10 +463,19 @@ bool isGone(const Error &error)
 
 } // namespace
 
+void DirPaneView::showPlaceError(const Error &error)
+{
+    const QString text = m_pane.virtualErrorText(error);
+    if (text.isEmpty())
+        showSystemError(this, error);
+    else
+        showErrorMessage(this, text);
+}
+
 bool DirPaneView::showChangeResult(const ChangeDirectoryResult &result)
 {
     if (result.error)
-        showSystemError(this, *result.error);
+        showPlaceError(*result.error);
     if (!result.registeredGroup.isEmpty()) {
         // "<name>" opens that sub-list; "<>" (the drive list's row) the top.
         const RegisteredDirectoryList &registered = m_history.registered();
@@ -633,7 +657,7 @@ void DirPaneView::refreshPane(bool thisPaneOnly, bool automatic)
     } else if (result.error) {
         // Shown once: the watch stays off until the pane is read again.
         m_watch->stop();
-        showSystemError(this, *result.error);
+        showPlaceError(*result.error);
     } else if (automatic) {
         return; // a read was running or given up: the next change tries again
     }

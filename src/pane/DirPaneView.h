@@ -114,6 +114,8 @@ private:
     // Shows what a change of place ended in: the error box, a group's
     // popup, or the new list (watched from now on).
     bool showChangeResult(const ChangeDirectoryResult &result);
+    // The error box of a place: the archive's own text, or the system's.
+    void showPlaceError(const Error &error);
     void showPopup(const QList<PopupMenuItem> &items);
     void startWatching();
     // After the watched folder went away (or an automatic re-read failed).

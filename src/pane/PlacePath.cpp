@@ -25,7 +25,8 @@ bool isProtocolPath(QStringView path)
 
 QString withTrailingSeparator(const QString &path)
 {
-    return path.endsWith(u'/') ? path : path + u'/';
+    // The root of an archive ends in the archive separator itself.
+    return path.endsWith(u'/') || (path.size() > 2 && path.endsWith(kArchiveSeparator)) ? path : path + u'/';
 }
 
 QString rootOf(QStringView path)

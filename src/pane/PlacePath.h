@@ -20,8 +20,10 @@ bool isNetworkLevel(QStringView path);
 // "ftp://..." or "mtp://..." (ignoring case).
 bool isProtocolPath(QStringView path);
 
-// Appends '/' unless the path already ends in one.
-//   "/tmp" => "/tmp/",  "/tmp/" => "/tmp/",  "" => "/"
+// Appends '/' unless the path already ends in one, or in the archive
+// separator (the root of an archive).
+//   "/tmp" => "/tmp/",  "/tmp/" => "/tmp/",  "" => "/",
+//   "/d/a.zip\\\\" => "/d/a.zip\\\\"
 QString withTrailingSeparator(const QString &path);
 
 // The root of a place: "/" for a local path, the server part of a protocol

@@ -16,14 +16,16 @@ struct Error {
     int messageId = 0;
     int errorCode = 0;
     QString path;
+    // The text an outside library gave for the failure ("" when none).
+    QString detail;
 
     static Error fromErrno(int errorCode, QString path = {}, int messageId = 0)
     {
-        return Error{messageId, errorCode, std::move(path)};
+        return Error{messageId, errorCode, std::move(path), {}};
     }
     static Error withMessage(int messageId, QString path = {})
     {
-        return Error{messageId, 0, std::move(path)};
+        return Error{messageId, 0, std::move(path), {}};
     }
     // The system's text for errorCode ("" when there is none).
     QString systemText() const;
@@ -32,7 +34,7 @@ struct Error {
     // Marks a result that ended because the user cancelled: never success,
     // never shown as an error box.
     static constexpr int kCancelled = -1;
-    static Error cancelled() { return Error{0, kCancelled, {}}; }
+    static Error cancelled() { return Error{0, kCancelled, {}, {}}; }
 };
 
 // The value, or an Error. Small, header-only; check before use.
