@@ -655,9 +655,13 @@ void DirPaneView::refreshPane(bool thisPaneOnly, bool automatic)
         emit stripChanged(m_pane.index());
         emit cursorMoved(m_pane.index());
     } else if (result.error) {
-        // Shown once: the watch stays off until the pane is read again.
+        // Shown once, for both panes when they show the place: the watches
+        // stay off until the panes are read again.
         m_watch->stop();
+        if (otherShowsIt)
+            m_otherView->m_watch->stop();
         showPlaceError(*result.error);
+        return;
     } else if (automatic) {
         return; // a read was running or given up: the next change tries again
     }
