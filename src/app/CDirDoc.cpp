@@ -14,6 +14,7 @@ CDirDoc::CDirDoc(AppSettings &settings, ReadRunner &runner)
     Result<QList<platform::MountPoint>> mounts = platform::fileSystem().mounts();
     m_driveSlots = DriveSlotTable::build(mounts ? *mounts : QList<platform::MountPoint>{},
                                          DriveSlotTable::readPins(settings.iniFile()));
+    m_history.load(settings.iniFile(), settings.Option.DirHistoryMax);
     for (int i = 0; i < 2; ++i)
         m_panes[size_t(i)] = std::make_unique<CDirView>(i, m_services);
     m_panes[0]->setOtherPane(m_panes[1].get());

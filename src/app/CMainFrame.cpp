@@ -61,6 +61,8 @@ CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document
         connect(view, &DirPaneView::switchPaneRequested, this,
                 [this] { activatePane(1 - m_document.activePane()); });
     }
+    m_views[0]->setOtherView(m_views[1]);
+    m_views[1]->setOtherView(m_views[0]);
     setCentralWidget(m_splitter);
     m_statusText = new QLabel(this);
     m_statusText->setTextFormat(Qt::PlainText);
@@ -246,7 +248,11 @@ void CMainFrame::storeStateAtExit()
     const QRect frame = normalGeometry();
     const std::uint32_t filerOpt = settings.Option.FilerOpt;
     const QList<int> sizes = m_splitter->sizes();
+    // Each pane leaves its folder: its cursor is remembered like any other.
+    for (int i = 0; i < 2; ++i)
+        m_document.pane(i).recordCurrentDirectory();
     Result<void> written = settings.updateFile([&](IniFile &file) {
+        m_document.history().save(file);
         settings.writeWindowState(file, frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1);
         if (filerOpt & FilerOptBit::SaveHorizontalSplit) {
             settings.writeActivePane(file, m_document.activePane());

@@ -8,7 +8,10 @@
 #include "pane/PlacePath.h"
 #include "pane/ReadRunner.h"
 #include "pane/VirtualFolderSource.h"
+#include "platform/Environment.h"
 #include "settings/AppSettings.h"
+
+#include <QHash>
 
 #include <cerrno>
 
@@ -28,8 +31,7 @@ struct ReadJob {
     int readOptions = 0;
     bool keepDirectoryNamesWhole = false;
     QList<std::pair<QChar, QString>> pins;
-    QStringList historyPaths;
-    bool showNetworkVolumeNames = true;
+    DriveListSources driveListSources; // its drive slots are rebuilt by the read
     QString gvfsFolder;
     VirtualFolderSource *virtualFolders = nullptr;
     int requestedKind = 0;
@@ -41,20 +43,31 @@ struct ReadJob {
     CFileInfoArray entries;
     QString newPath;
     DriveSlotTable driveTable;
+    platform::MountPoint mount; // holding newPath
     FreeSpaceFigures freeSpace;
     std::optional<Error> error;
 
     void execute(platform::ListingControl &control);
 
 private:
+    void readPlace(platform::ListingControl &control);
+
+    QList<platform::MountPoint> mountList;
     Result<void> readLocal(DirectoryReader &reader, platform::ListingControl &control);
 };
 
 void ReadJob::execute(platform::ListingControl &control)
 {
+    readPlace(control);
+    if (!error && newPath.startsWith(u'/'))
+        mount = DriveSlotTable::mountHolding(mountList, newPath);
+}
+
+void ReadJob::readPlace(platform::ListingControl &control)
+{
     platform::FileSystem &fs = platform::fileSystem();
     Result<QList<platform::MountPoint>> mounts = fs.mounts();
-    const QList<platform::MountPoint> mountList = mounts ? *mounts : QList<platform::MountPoint>{};
+    mountList = mounts ? *mounts : QList<platform::MountPoint>{};
     driveTable = DriveSlotTable::build(mountList, pins);
     DirectoryReader reader(keepDirectoryNamesWhole, &control);
 
@@ -70,11 +83,8 @@ void ReadJob::execute(platform::ListingControl &control)
     }
 
     if (path.isEmpty()) {
-        DriveListSources sources;
-        sources.driveSlots = driveTable;
-        sources.historyPaths = historyPaths;
-        sources.showNetworkVolumeNames = showNetworkVolumeNames;
-        DirectoryReader::readDriveList(entries, 0, sources);
+        driveListSources.driveSlots = driveTable;
+        DirectoryReader::readDriveList(entries, 0, driveListSources);
         // The cursor goes to the drive holding the folder just left.
         if (cursorTarget.isEmpty()) {
             if (const DriveSlot *slot = driveTable.slotForPath(leftPath))
@@ -137,6 +147,48 @@ Result<void> ReadJob::readLocal(DirectoryReader &reader, platform::ListingContro
         }
     }
     return first.error();
+}
+
+QStringList markedNamesOf(const CFileInfoArray &entries)
+{
+    QStringList names;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].mark)
+            names.append(entries[i].name());
+    }
+    return names;
+}
+
+// Each name marks the first unmarked entry named exactly so, in one pass.
+void markByNames(CFileInfoArray &entries, const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    QHash<QString, int> wanted;
+    wanted.reserve(names.size());
+    for (const QString &name : names)
+        ++wanted[name];
+    for (int i = 0; i < entries.size(); ++i) {
+        CFileInfo &entry = entries[i];
+        if (entry.isParent() || entry.mark)
+            continue;
+        const auto found = wanted.find(entry.name());
+        if (found != wanted.end() && *found > 0) {
+            entry.mark = 1;
+            --*found;
+        }
+    }
+}
+
+int indexOfExactName(const CFileInfoArray &entries, const QString &name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].name() == name)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -274,11 +326,8 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
 
     AppSettings &settings = m_services.settings;
     const std::uint32_t filerOpt = settings.Option.FilerOpt;
-    if (!m_entries.isEmpty() && options.rememberCursor) {
-        const CFileInfo *entry = cursorEntry();
-        m_services.history.recordDirectory(m_path, entry ? entry->name() : QString(), m_sort,
-                                           settings.Option.DirHistoryMax);
-    }
+    if (options.rememberCursor)
+        recordCurrentDirectory();
 
     // Shared with the worker: a read given up while stuck keeps its job.
     auto shared = std::make_shared<ReadJob>();
@@ -288,13 +337,11 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     job.keepDirectoryNamesWhole = filerOpt & FilerOptBit::NoDirectoryExtension;
     job.readOptions = (filerOpt & FilerOptBit::HideHiddenFiles) ? DirectoryReader::LeaveOutHidden : 0;
     job.pins = DriveSlotTable::readPins(settings.iniFile());
-    job.showNetworkVolumeNames = !(filerOpt & FilerOptBit::NoNetworkVolumeNames);
+    job.driveListSources = driveListSources();
     job.gvfsFolder = m_services.gvfsFolder;
     job.virtualFolders = m_services.virtualFolders;
     job.requestedKind = options.virtualKind;
     job.paneIndex = m_index;
-    for (const DirectoryHistoryEntry &entry : m_services.history.directories())
-        job.historyPaths.append(entry.path);
 
     QString path = requested;
     if (PlacePath::isDriveForm(path)) {
@@ -305,11 +352,7 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
             result.changed = true;
             return result;
         }
-        for (const QString &historyPath : job.historyPaths) {
-            const DriveSlot *holder = m_services.driveSlots.slotForPath(historyPath);
-            if (holder && holder->letter == slot->letter)
-                job.driveCandidates.append(historyPath);
-        }
+        job.driveCandidates = m_services.history.directoriesOnDrive(slot->letter, m_services.driveSlots);
         job.driveCandidates.append(slot->folder);
     } else if (!path.isEmpty()) {
         path = PlacePath::withTrailingSeparator(path);
@@ -353,6 +396,8 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     m_markCount = 0;
     m_markedTotal = 0;
     m_listMode = false;
+    m_historyPosition = 0;
+    m_mount = job.mount;
     if (m_path.isEmpty())
         m_driveType = platform::DriveType::Unknown;
     else if (PlacePath::isNetworkLevel(m_path))
@@ -363,7 +408,7 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     QString cursorTarget = job.cursorTarget;
     int rememberedSort = -1;
     if (!(filerOpt & FilerOptBit::NoCursorMemory) && !options.force) {
-        if (const DirectoryHistoryEntry *entry = m_services.history.findDirectory(m_path)) {
+        if (const DirectoryHistoryEntry *entry = m_services.history.lookupDirectory(m_path)) {
             if (cursorTarget.isEmpty())
                 cursorTarget = entry->cursorName;
             rememberedSort = entry->sort;
@@ -376,6 +421,217 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
         m_cursor = 0;
     result.changed = true;
     return result;
+}
+
+void CDirView::recountMarks()
+{
+    m_markCount = 0;
+    m_markedTotal = 0;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const CFileInfo &entry = m_entries[i];
+        if (!entry.mark)
+            continue;
+        ++m_markCount;
+        m_markedTotal += countedSize(entry);
+    }
+}
+
+void CDirView::enterListMode(const QString &path, CFileInfoArray &entries)
+{
+    m_entries.takeOver(entries);
+    m_path = path;
+    m_listMode = true;
+    m_cursor = 0;
+    m_topLine = 0;
+    m_historyPosition = 0;
+    sortEntries(m_entries, SortSpecification(m_sort));
+    recountMarks();
+}
+
+ChangeDirectoryResult CDirView::refresh(int visibleLines)
+{
+    if (m_refreshing)
+        return {};
+    m_refreshing = true;
+    struct RefreshingScope {
+        bool &flag;
+        ~RefreshingScope() { flag = false; }
+    } refreshingScope{m_refreshing};
+
+    const int oldCursor = m_cursor;
+    const int oldTop = m_topLine;
+    const bool cursorWasVisible =
+        visibleLines <= 0 || (oldCursor >= oldTop && oldCursor < oldTop + visibleLines);
+    const CFileInfo *entry = cursorEntry();
+    const QString cursorName = entry ? entry->name() : QString();
+    const QStringList marked = markedNamesOf(m_entries);
+    const int historyPosition = m_historyPosition;
+
+    ChangeDirectoryResult result;
+    if (m_listMode) {
+        result = refreshList();
+    } else {
+        const CMultiWildName mask = m_mask;
+        ChangeDirectoryOptions options;
+        options.redraw = false;
+        options.sort = m_sort;
+        options.force = true;
+        options.rememberCursor = false; // a refresh is no move: the history keeps its order
+        options.virtualKind = m_virtualKind;
+        result = changeDirectory(m_path, mask, options);
+        m_historyPosition = historyPosition;
+        if (result.changed) {
+            const int found = indexOfExactName(m_entries, cursorName);
+            setCursor(found >= 0 ? found : oldCursor);
+        }
+    }
+    if (!result.changed)
+        return result;
+    markByNames(m_entries, marked);
+    recountMarks();
+    if (cursorWasVisible)
+        m_topLine = std::clamp(oldTop, 0, std::max(0, m_entries.size() - 1));
+    return result;
+}
+
+ChangeDirectoryResult CDirView::refreshList()
+{
+    ChangeDirectoryResult result;
+    // Search results inside an archive are checked by the archive module;
+    // until one is there the list stays as found.
+    if (m_virtualKind != 0) {
+        result.changed = true;
+        return result;
+    }
+    struct ExistenceJob {
+        QStringList paths;
+        QList<bool> exists;
+    };
+    auto shared = std::make_shared<ExistenceJob>();
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const CFileInfo &entry = m_entries[i];
+        shared->paths.append(entry.isParent() || entry.isSpecial() ? QString() : m_path + entry.name());
+    }
+    const bool finished = m_services.runner.run([shared](platform::ListingControl &control) {
+        platform::FileSystem &fs = platform::fileSystem();
+        for (const QString &path : shared->paths) {
+            if (control.cancelled.load())
+                return;
+            shared->exists.append(path.isEmpty() || fs.status(path, platform::FileSystem::Links::NoFollow).ok());
+        }
+    });
+    if (!finished || shared->exists.size() != m_entries.size())
+        return result; // cancelled: the list stays as it was
+
+    const bool cursorKept = m_cursor < m_entries.size() && shared->exists[m_cursor];
+    const CFileInfo *cursorRecord = cursorKept ? cursorEntry() : nullptr;
+    for (int i = m_entries.size() - 1; i >= 0; --i) {
+        if (!shared->exists[i])
+            m_entries.removeAt(i);
+    }
+    sortEntries(m_entries, SortSpecification(m_sort));
+    int cursor = std::min(m_cursor, m_entries.size() - 1);
+    for (int i = 0; cursorRecord && i < m_entries.size(); ++i) {
+        if (&m_entries[i] == cursorRecord)
+            cursor = i;
+    }
+    setCursor(cursor);
+    result.changed = true;
+    return result;
+}
+
+ChangeDirectoryResult CDirView::stepHistory(int direction)
+{
+    HistoryStore &history = m_services.history;
+    int target;
+    if (m_historyPosition == 0 && direction > 0) {
+        target = 1;
+        if (!m_entries.isEmpty()) {
+            recordCurrentDirectory();
+            target = 2;
+        }
+    } else {
+        target = m_historyPosition + direction;
+        if (target < 0)
+            return {};
+    }
+    const DirectoryHistoryEntry *entry = history.directoryAt(target);
+    if (!entry)
+        return {};
+    const QString path = entry->path;
+    // The folder being left keeps its cursor in its record, where it stands.
+    if (m_historyPosition != 0 && !m_entries.isEmpty()) {
+        const CFileInfo *cursor = cursorEntry();
+        history.updateDirectory(m_path, cursor ? cursor->name() : QString(), m_sort);
+    }
+    ChangeDirectoryOptions options;
+    options.rememberCursor = false;
+    ChangeDirectoryResult result = changeDirectory(path, QStringLiteral("*.*"), options);
+    // A folder that is gone is stepped over by the next step.
+    if (result.changed || result.error)
+        m_historyPosition = target;
+    return result;
+}
+
+ChangeDirectoryResult CDirView::goToDirectoryHistory(int i)
+{
+    const DirectoryHistoryEntry *entry = m_services.history.directoryAt(i);
+    if (!entry)
+        return {};
+    const QString path = entry->path; // recording the folder left reorders the list
+    return changeDirectory(path);
+}
+
+ChangeDirectoryResult CDirView::goToWorkHistory(int i)
+{
+    const QString path = m_services.history.workAt(i);
+    if (path.isEmpty())
+        return {};
+    return changeDirectory(path);
+}
+
+ChangeDirectoryResult CDirView::goToRegistered(int number)
+{
+    const CRegisteredDir *entry = m_services.history.registered().find(number);
+    if (!entry || entry->place.isEmpty())
+        return {};
+    if (entry->isGroup())
+        return changeDirectory(entry->place);
+    return changeDirectory(platform::expandEnvironmentReferences(entry->place));
+}
+
+void CDirView::recordCurrentDirectory()
+{
+    if (m_entries.isEmpty())
+        return;
+    const CFileInfo *entry = cursorEntry();
+    m_services.history.recordDirectory(m_path, entry ? entry->name() : QString(), m_sort);
+}
+
+DriveListSources CDirView::driveListSources() const
+{
+    const std::uint32_t filerOpt = m_services.settings.Option.FilerOpt;
+    DriveListSources sources;
+    sources.driveSlots = m_services.driveSlots;
+    sources.historyPaths = m_services.history.directoryPaths();
+    const RegisteredDirectoryList &registered = m_services.history.registered();
+    for (const CRegisteredDir &entry : registered.entries()) {
+        const QString place = entry.isGroup() ? entry.place : platform::expandEnvironmentReferences(entry.place);
+        sources.registeredDirectories.append({place, registered.displayText(entry)});
+    }
+    sources.showRegisteredDirectories = !(filerOpt & FilerOptBit::NoRegisteredDirsInDriveList);
+    sources.showNetworkVolumeNames = !(filerOpt & FilerOptBit::NoNetworkVolumeNames);
+    return sources;
+}
+
+CFileInfoArray CDirView::readDriveListRows()
+{
+    Result<QList<platform::MountPoint>> mounts = platform::fileSystem().mounts();
+    m_services.driveSlots = DriveSlotTable::build(mounts ? *mounts : QList<platform::MountPoint>{},
+                                                  DriveSlotTable::readPins(m_services.settings.iniFile()));
+    CFileInfoArray rows;
+    DirectoryReader::readDriveList(rows, 0, driveListSources());
+    return rows;
 }
 
 } // namespace vexo

@@ -2,6 +2,7 @@
 
 #include "pane/CFileInfoArray.h"
 #include "pane/CMultiWildName.h"
+#include "pane/DirectoryReader.h"
 #include "pane/FreeSpaceFigures.h"
 #include "platform/FileSystem.h"
 #include "platform/Result.h"
@@ -60,6 +61,7 @@ public:
     CDirView(int index, PaneServices &services);
 
     int index() const { return m_index; }
+    PaneServices &services() const { return m_services; }
     const QString &path() const { return m_path; }
     const CMultiWildName &mask() const { return m_mask; }
     const CFileInfoArray &entries() const { return m_entries; }
@@ -105,6 +107,8 @@ public:
     int sizeDisplayMode() const { return m_sizeDisplayMode; }
     void setSizeDisplayMode(int mode) { m_sizeDisplayMode = mode; }
     const FreeSpaceFigures &freeSpace() const { return m_freeSpace; }
+    // Recomputes the mark count and the marked total from the mark bytes.
+    void recountMarks();
 
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
@@ -112,6 +116,10 @@ public:
     bool isOperationRunning() const { return m_operationRunning; }
     void setOperationRunning(bool running) { m_operationRunning = running; }
     bool isChanging() const { return m_changing; }
+    bool isRefreshing() const { return m_refreshing; }
+    // The mounted file system holding the pane's folder (an empty record for
+    // the drive list and the places outside the file system).
+    const platform::MountPoint &mount() const { return m_mount; }
 
     // The pane on the other side (for the checks that look at both).
     void setOtherPane(const CDirView *other) { m_other = other; }
@@ -136,7 +144,51 @@ public:
     // for its code says it all).
     QString virtualErrorText(const Error &error) const;
 
+    // Shows entries that do not come from reading a folder (search results,
+    // named relative to path) until the next change of place; a refresh
+    // then only drops the entries that no longer exist.
+    void enterListMode(const QString &path, CFileInfoArray &entries);
+
+    // Re-reads the pane in place: marks (by exact name, each name marking
+    // one entry), the cursor (on the entry of the same name, else at the
+    // same index or the last entry; 0 for an empty list), the scroll
+    // position when the cursor was in view (visibleLines, 0 for unknown),
+    // the sort and the history position all survive. A list-mode pane only
+    // drops the entries that no longer exist. Fails as changeDirectory does,
+    // leaving the pane as it was; a refresh that is already running is not
+    // entered again (changed = false, no error).
+    ChangeDirectoryResult refresh(int visibleLines = 0);
+
+    // --- the directory history --------------------------------------------
+    // Position while stepping through the history, 0 when not stepping; every
+    // other change of place sets it back to 0, a refresh keeps it.
+    int historyPosition() const { return m_historyPosition; }
+    // To previous directory (+1) and To next directory (-1). Stepping back
+    // from a fresh position records the current folder first; the folders
+    // stepped through are entered without being recorded, so the history
+    // keeps its order. Nothing happens past either end.
+    ChangeDirectoryResult stepHistory(int direction);
+    // Entry i of the directory history (1-based; 0 or less: entry 1).
+    ChangeDirectoryResult goToDirectoryHistory(int i);
+    // Entry i of the work history (0-based).
+    ChangeDirectoryResult goToWorkHistory(int i);
+    // Registered directory number: its place with environment references
+    // expanded, or, for a sub-list, registeredGroup set to "<name>".
+    // Nothing (changed = false) for a missing number or an empty place.
+    ChangeDirectoryResult goToRegistered(int number);
+    // Records the place with the cursor entry and sort, as leaving it does
+    // (a pane that closes); nothing for an empty list.
+    void recordCurrentDirectory();
+    // What the drive list shows besides the drive slots: the history, the
+    // registered directories (expanded), the FilerOpt choices.
+    DriveListSources driveListSources() const;
+    // The drive list's rows as reading it now gives them (the drive letters
+    // are taken afresh from the mounted file systems).
+    CFileInfoArray readDriveListRows();
+
 private:
+    ChangeDirectoryResult refreshList();
+
     int m_index;
     PaneServices &m_services;
     const CDirView *m_other = nullptr;
@@ -157,6 +209,9 @@ private:
     bool m_active = false;
     bool m_operationRunning = false;
     bool m_changing = false;
+    bool m_refreshing = false;
+    int m_historyPosition = 0;
+    platform::MountPoint m_mount;
     QString m_previousRealPath;
     platform::DriveType m_driveType = platform::DriveType::Unknown;
 };

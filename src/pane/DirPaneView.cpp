@@ -2,25 +2,33 @@
 
 #include "pane/BusyFlag.h"
 #include "pane/ColorRef.h"
+#include "pane/DirJumpDialog.h"
 #include "pane/DisplayOptBit.h"
 #include "pane/DriveInfoDialog.h"
 #include "pane/EntryColors.h"
 #include "pane/EntryLineText.h"
 #include "pane/ErrorBox.h"
+#include "pane/FunctionCodeMenu.h"
 #include "pane/GetMaskNameDialog.h"
 #include "pane/HistoryStore.h"
 #include "pane/CMigemoDll.h"
 #include "pane/IncrementalSearchDialog.h"
+#include "pane/LogDriveDialog.h"
+#include "pane/PaneChangeWatch.h"
 #include "pane/PlacePath.h"
 #include "pane/SortDialog.h"
+#include "platform/Environment.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace vexo {
 
@@ -48,6 +56,14 @@ DirPaneView::DirPaneView(CDirView &pane, AppSettings &settings, HistoryStore &hi
     setHorizontalScrollBarPolicy((settings.Option.ScrollBarFlag & kHorizontalScrollBar) ? Qt::ScrollBarAsNeeded
                                                                                           : Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_watch = new PaneChangeWatch(this);
+    m_watch->setReadyCheck([this] {
+        return !BusyFlag::isSet() && !m_pane.isOperationRunning() && !m_pane.isChanging() && !m_pane.isRefreshing();
+    });
+    connect(m_watch, &PaneChangeWatch::refreshWanted, this, [this] { refreshPane(false, true); });
+    connect(m_watch, &PaneChangeWatch::folderGone, this, &DirPaneView::onFolderGone);
+    connect(m_watch, &PaneChangeWatch::slowClose, this, &DirPaneView::warnSlowChangeCheck);
 }
 
 int DirPaneView::lineHeight() const
@@ -88,21 +104,7 @@ bool DirPaneView::changeDirectory(const QString &path, const CMultiWildName &mas
     setCursor(Qt::WaitCursor);
     const ChangeDirectoryResult result = m_pane.changeDirectory(path, mask, options);
     unsetCursor();
-    if (result.error) {
-        const QString text = m_pane.virtualErrorText(*result.error);
-        if (text.isEmpty())
-            showSystemError(this, *result.error);
-        else
-            showErrorMessage(this, text);
-    }
-    if (result.changed) {
-        layOutColumns();
-        refreshView();
-        emit pathChanged(m_pane.index());
-        emit stripChanged(m_pane.index());
-        emit cursorMoved(m_pane.index());
-    }
-    return result.changed;
+    return showChangeResult(result);
 }
 
 void DirPaneView::openCursorEntry(int parameter)
@@ -425,6 +427,31 @@ void DirPaneView::keyPressEvent(QKeyEvent *event)
         if (event->modifiers() & Qt::ControlModifier)
             runFindMarkDialog();
         break;
+    // The default keys of the place functions, until the key map drives
+    // the pane.
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if ((event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) == (Qt::ShiftModifier | Qt::ControlModifier))
+            stepHistory(event->key() == Qt::Key_Left ? +1 : -1);
+        break;
+    case Qt::Key_L:
+    case Qt::Key_F9:
+        if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            showDriveChangeDialog();
+        break;
+    case Qt::Key_0:
+        showDirectoryJumpDialog();
+        break;
+    case Qt::Key_1:
+        selectRegisteredDirectory();
+        break;
+    case Qt::Key_2:
+        selectHistoryDirectory();
+        break;
+    case Qt::Key_F5:
+        if (!(event->modifiers() & Qt::ShiftModifier))
+            refresh();
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
     }
@@ -445,6 +472,269 @@ void DirPaneView::mouseDoubleClickEvent(QMouseEvent *event)
         moveCursor(row);
         openCursorEntry(1); // the type's own command, never the popup
     }
+}
+
+// --- places, histories and refresh ---------------------------------------
+
+namespace {
+
+constexpr int kTextSlowChangeCheck = 198;
+constexpr std::uint32_t kNoSlowCheckWarning = 0x8000000;
+
+// The errors that mean the folder itself is no more.
+bool isGone(const Error &error)
+{
+    return error.errorCode == ENOENT || error.errorCode == ENOTDIR || error.errorCode == ESTALE
+        || error.errorCode == ENODEV;
+}
+
+} // namespace
+
+void DirPaneView::showPlaceError(const Error &error)
+{
+    const QString text = m_pane.virtualErrorText(error);
+    if (text.isEmpty())
+        showSystemError(this, error);
+    else
+        showErrorMessage(this, text);
+}
+
+bool DirPaneView::showChangeResult(const ChangeDirectoryResult &result)
+{
+    if (result.error)
+        showPlaceError(*result.error);
+    if (!result.registeredGroup.isEmpty()) {
+        // "<name>" opens that sub-list; "<>" (the drive list's row) the top.
+        const RegisteredDirectoryList &registered = m_history.registered();
+        const QString name = result.registeredGroup.mid(1, result.registeredGroup.size() - 2);
+        const CRegisteredDir *group = registered.findGroup(name);
+        if (group || name.isEmpty())
+            showPopup(registered.menuItems(group ? group->number : RegisteredDirectoryList::kNoParent));
+        return true;
+    }
+    if (result.changed) {
+        startWatching();
+        layOutColumns();
+        refreshView();
+        emit pathChanged(m_pane.index());
+        emit stripChanged(m_pane.index());
+        emit cursorMoved(m_pane.index());
+    }
+    return result.changed;
+}
+
+void DirPaneView::showPopup(const QList<PopupMenuItem> &items)
+{
+    // Beside the cursor line, where the keys that asked for it look.
+    const int line = std::max(0, m_pane.cursor() - m_pane.topLine() + 1);
+    const QPoint at = viewport()->mapToGlobal(QPoint(fontMetrics().averageCharWidth() * 4,
+                                                     std::min(line * lineHeight(), viewport()->height())));
+    if (const std::uint16_t code = FunctionCodeMenu::exec(items, at, this))
+        runPopupCode(code);
+}
+
+void DirPaneView::runPopupCode(std::uint16_t functionCode)
+{
+    const int parameter = functionCode >> 8;
+    switch (functionCode & 0xFF) {
+    case RegisteredDirectoryList::kFunctionCode:
+        goToRegistered(parameter);
+        break;
+    case HistoryStore::kDirectoryEntryFunction:
+        goToDirectoryHistory(parameter);
+        break;
+    case HistoryStore::kWorkEntryFunction:
+        goToWorkHistory(parameter);
+        break;
+    default:
+        break;
+    }
+}
+
+void DirPaneView::stepHistory(int direction)
+{
+    showChangeResult(m_pane.stepHistory(direction));
+}
+
+void DirPaneView::goToDirectoryHistory(int i)
+{
+    showChangeResult(m_pane.goToDirectoryHistory(i));
+}
+
+void DirPaneView::goToWorkHistory(int i)
+{
+    if (i >= 1)
+        showChangeResult(m_pane.goToWorkHistory(i - 1));
+}
+
+void DirPaneView::goToRegistered(int number)
+{
+    showChangeResult(m_pane.goToRegistered(number));
+}
+
+void DirPaneView::selectRegisteredDirectory()
+{
+    showPopup(m_history.registered().menuItems());
+}
+
+void DirPaneView::selectHistoryDirectory()
+{
+    constexpr std::uint32_t kWorkHistoryFirst = 0x10000000;
+    showPopup(m_history.historyMenuItems(m_settings.Option.FilerOpt & kWorkHistoryFirst));
+}
+
+void DirPaneView::showDirectoryJumpDialog(bool editMode)
+{
+    constexpr std::uint32_t kWorkHistoryShown = 0x10000000;
+    AppSettings::OptionSection &option = m_settings.Option;
+    DirJumpDialog::Values values{m_history.registered(), m_history.directoryPaths(),
+                                 m_history.texts(HistoryList::Work), bool(option.FilerOpt & kWorkHistoryShown),
+                                 m_history.directoryLimit(), m_pane.path()};
+    DirJumpDialog dialog(values, editMode, this);
+    dialog.exec();
+
+    const DirJumpDialog::Values &result = dialog.values();
+    const bool registeredChanged = dialog.registeredChanged();
+    const bool optionsChanged = dialog.historyChoiceChanged() || dialog.historyMaxChanged();
+    if (registeredChanged)
+        m_history.registered() = result.registered;
+    if (dialog.historyChoiceChanged())
+        option.FilerOpt = result.showWorkHistory ? option.FilerOpt | kWorkHistoryShown
+                                                 : option.FilerOpt & ~kWorkHistoryShown;
+    if (dialog.historyMaxChanged()) {
+        option.DirHistoryMax = result.directoryHistoryMax;
+        m_history.setDirectoryLimit(result.directoryHistoryMax);
+    }
+    if (registeredChanged || optionsChanged) {
+        const Result<void> written = m_settings.updateFile([&](IniFile &file) {
+            if (registeredChanged)
+                m_history.registered().save(file);
+            if (optionsChanged)
+                m_settings.writeTo(file);
+            if (dialog.historyMaxChanged())
+                m_history.save(file); // the shorter lists at once
+        });
+        if (!written)
+            showSystemError(this, written.error().errorCode, uiText(TextId::SettingsWriteFailed));
+    }
+
+    const DirJumpDialog::Jump &jump = dialog.jump();
+    if (jump.place.isEmpty())
+        return;
+    // Registered places may name environment variables; history entries
+    // are real paths and go as they are.
+    changeDirectory(jump.fromRegistered ? platform::expandEnvironmentReferences(jump.place) : jump.place);
+}
+
+void DirPaneView::showDriveChangeDialog()
+{
+    const CFileInfoArray rows = m_pane.readDriveListRows();
+    QList<DriveChoice> choices;
+    for (int i = 0; i < rows.size(); ++i) {
+        DriveChoice choice{rows[i].baseName(), rows[i].name()};
+        // A drive's row names the drive ("D:"), so that it opens the folder
+        // last seen there, as a typed letter does.
+        for (const DriveSlot &slot : m_pane.services().driveSlots.all()) {
+            const QString letter = QString(slot.letter) + u':';
+            if (slot.folder == rows[i].name() && choice.text.startsWith(letter + u' '))
+                choice.fieldText = letter;
+        }
+        choices.append(choice);
+    }
+    LogDriveDialog dialog(choices, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.place().isEmpty())
+        return;
+    changeDirectory(platform::expandEnvironmentReferences(dialog.place()));
+}
+
+void DirPaneView::startWatching()
+{
+    PaneChangeWatch::Target target;
+    if (m_pane.virtualKind() == 0)
+        target.folder = m_pane.path();
+    target.mount = m_pane.mount();
+    target.subtree = m_pane.isListMode();
+    target.autoRefreshSeconds = m_settings.Option.AutoRefreshTime;
+    target.filerOpt = m_settings.Option.FilerOpt;
+    m_watch->start(target);
+}
+
+void DirPaneView::refresh(bool thisPaneOnly)
+{
+    refreshPane(thisPaneOnly, false);
+}
+
+void DirPaneView::refreshPane(bool thisPaneOnly, bool automatic)
+{
+    const QString path = m_pane.path();
+    const ChangeDirectoryResult result = m_pane.refresh(visibleLines());
+    const bool otherShowsIt = !thisPaneOnly && m_otherView && m_otherView->pane().path() == path;
+    if (result.error && isGone(*result.error)) {
+        onFolderGone();
+        return;
+    }
+    if (result.changed) {
+        startWatching();
+        layOutColumns();
+        refreshView();
+        if (m_pane.path() != path)
+            emit pathChanged(m_pane.index());
+        emit stripChanged(m_pane.index());
+        emit cursorMoved(m_pane.index());
+    } else if (result.error) {
+        // Shown once, for both panes when they show the place: the watches
+        // stay off until the panes are read again.
+        m_watch->stop();
+        if (otherShowsIt)
+            m_otherView->m_watch->stop();
+        showPlaceError(*result.error);
+        return;
+    } else if (automatic) {
+        return; // a read was running or given up: the next change tries again
+    }
+    if (otherShowsIt)
+        m_otherView->refreshPane(true, automatic);
+}
+
+void DirPaneView::onFolderGone()
+{
+    const QString gone = m_pane.path();
+    leaveVanishedFolder();
+    if (m_otherView && m_otherView->pane().path() == gone)
+        m_otherView->leaveVanishedFolder();
+    // One message for both panes, after they moved (so that no second
+    // notice arrives while it is shown).
+    showSystemError(this, Error::fromErrno(ENOENT, gone));
+}
+
+void DirPaneView::leaveVanishedFolder()
+{
+    m_watch->stop();
+    ChangeDirectoryOptions options;
+    options.rememberCursor = false;
+    options.force = true;
+    QString candidate = m_pane.path();
+    do {
+        const PlacePath::ParentStep step = PlacePath::parentStep(candidate + QStringLiteral("../"));
+        candidate = step.applies ? step.path : QString(); // at last the drive list
+        const ChangeDirectoryResult result = m_pane.changeDirectory(candidate, QStringLiteral("*.*"), options);
+        if (result.changed || !result.error || !isGone(*result.error))
+            break;
+    } while (!candidate.isEmpty());
+    startWatching();
+    layOutColumns();
+    refreshView();
+    emit pathChanged(m_pane.index());
+    emit stripChanged(m_pane.index());
+    emit cursorMoved(m_pane.index());
+}
+
+void DirPaneView::warnSlowChangeCheck()
+{
+    if ((m_settings.Option.FilerOpt & kNoSlowCheckWarning) || !isVisible() || m_slowCheckWarned)
+        return;
+    m_slowCheckWarned = true; // once per pane and run
+    QMessageBox::warning(this, QStringLiteral("VEXO"), uiText(kTextSlowChangeCheck));
 }
 
 } // namespace vexo

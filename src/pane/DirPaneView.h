@@ -3,6 +3,7 @@
 #include "pane/CDirView.h"
 #include "pane/ColumnLayout.h"
 #include "pane/PaneFontMetrics.h"
+#include "pane/PopupMenuItem.h"
 
 #include <QAbstractScrollArea>
 
@@ -11,6 +12,7 @@
 namespace vexo {
 
 class AppSettings;
+class PaneChangeWatch;
 class HistoryStore;
 
 // Draws one pane's entries line by line (name, extension column, size
@@ -65,6 +67,37 @@ public:
     void showDriveInformation(); // Drive Information
     void markCursorAndMoveDown(); // Mark
 
+    // The pane on the other side, refreshed with this one when both show
+    // the same place.
+    void setOtherView(DirPaneView *other) { m_otherView = other; }
+
+    // --- places, histories and refresh: what the function dispatcher calls
+    // Refresh (44): re-reads the pane keeping marks, cursor and scroll, then
+    // the other pane when it shows the same place (unless thisPaneOnly). A
+    // folder that is gone moves the pane to its nearest existing parent.
+    void refresh(bool thisPaneOnly = false);
+    // To previous directory (98: +1) and To next directory (99: -1).
+    void stepHistory(int direction);
+    // 132 + (i << 8): entry i of the directory history (1-based).
+    void goToDirectoryHistory(int i);
+    // 141 + (i << 8): entry i - 1 of the work history.
+    void goToWorkHistory(int i);
+    // 29 + (n << 8): registered directory n; a sub-list shows its popup.
+    void goToRegistered(int number);
+    // Registered Directory (Select) (131): the popup of the top level.
+    void selectRegisteredDirectory();
+    // History Directory (Select) (133): the directory and work histories.
+    void selectHistoryDirectory();
+    // Registered/History Directory Menu (28): the directory-jump dialog;
+    // with editMode (the key dialog's editor button) only the registered
+    // directories are edited. What changed is stored, then the pane goes to
+    // the place chosen.
+    void showDirectoryJumpDialog(bool editMode = false);
+    // LogDisk (26): the drive-change dialog, then the place chosen.
+    void showDriveChangeDialog();
+    // Runs a code that the popups above produce (29, 132, 141).
+    void runPopupCode(std::uint16_t functionCode);
+
 signals:
     void focusEntered(int paneIndex);
     void pathChanged(int paneIndex);
@@ -93,9 +126,25 @@ private:
     void moveCursor(int index);
     void updateScrollBar();
     int rowAt(int y) const;
+    // Shows what a change of place ended in: the error box, a group's
+    // popup, or the new list (watched from now on).
+    bool showChangeResult(const ChangeDirectoryResult &result);
+    // The error box of a place: the archive's own text, or the system's.
+    void showPlaceError(const Error &error);
+    void showPopup(const QList<PopupMenuItem> &items);
+    void startWatching();
+    // After the watched folder went away (or an automatic re-read failed).
+    void onFolderGone();
+    void refreshPane(bool thisPaneOnly, bool automatic);
+    // Moves to the nearest parent of the vanished folder that still exists.
+    void leaveVanishedFolder();
+    void warnSlowChangeCheck();
 
     CDirView &m_pane;
     AppSettings &m_settings;
+    DirPaneView *m_otherView = nullptr;
+    PaneChangeWatch *m_watch = nullptr;
+    bool m_slowCheckWarned = false;
     HistoryStore &m_history;
     PaneFontMetrics m_metrics;
     ColumnLayout m_columns;

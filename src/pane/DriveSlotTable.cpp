@@ -8,10 +8,7 @@
 
 namespace vexo {
 
-namespace {
-
-// The mount that holds a folder: the deepest mount point above it.
-platform::MountPoint mountHolding(const QList<platform::MountPoint> &mounts, const QString &folder)
+platform::MountPoint DriveSlotTable::mountHolding(const QList<platform::MountPoint> &mounts, const QString &folder)
 {
     platform::MountPoint best;
     qsizetype bestLength = -1;
@@ -24,8 +21,6 @@ platform::MountPoint mountHolding(const QList<platform::MountPoint> &mounts, con
     }
     return best;
 }
-
-} // namespace
 
 QList<std::pair<QChar, QString>> DriveSlotTable::readPins(const IniFile &file)
 {

@@ -38,6 +38,10 @@ public:
     static DriveSlotTable build(const QList<platform::MountPoint> &mounts,
                                 const QList<std::pair<QChar, QString>> &pins);
 
+    // The mounted file system holding folder (ending in '/'): the deepest
+    // mount point above it; an empty record when none does.
+    static platform::MountPoint mountHolding(const QList<platform::MountPoint> &mounts, const QString &folder);
+
     const QList<DriveSlot> &all() const { return m_slots; }
     const DriveSlot *slotForLetter(QChar letter) const;
     // The slot whose folder holds path, the deepest one when several do

@@ -1,6 +1,7 @@
 #include "pane/PlacePath.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace vexo::PlacePath {
 
@@ -105,6 +106,19 @@ QString normalized(const QString &path)
 bool isInside(QStringView path, QStringView folder)
 {
     return path.startsWith(folder) && (folder.endsWith(u'/') || path.size() == folder.size() || path.at(folder.size()) == u'/');
+}
+
+QString typedPlace(const QString &text)
+{
+    QString place = text.trimmed();
+    if (place.startsWith(u"file:", Qt::CaseInsensitive)) {
+        const QUrl url(place);
+        if (url.isLocalFile())
+            place = url.toLocalFile();
+    }
+    if (place.size() == 1 && place != u"/")
+        place += u':';
+    return place;
 }
 
 } // namespace vexo::PlacePath

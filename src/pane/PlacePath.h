@@ -56,6 +56,12 @@ QString normalized(const QString &path);
 // ("/homes/", "/home/") => false
 bool isInside(QStringView path, QStringView folder);
 
+// The place a typed text names (the drive-change field): blanks around it
+// dropped, a file URL made a local path, a lone character other than '/'
+// a drive letter; "" names nothing.
+//   "  d " => "d:",  "file:///tmp/a%20b" => "/tmp/a b",  "/" => "/"
+QString typedPlace(const QString &text);
+
 } // namespace PlacePath
 
 } // namespace vexo

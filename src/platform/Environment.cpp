@@ -96,6 +96,33 @@ QString runtimeDirectory()
     return withSlash(decodeFileName(fallback));
 }
 
+QString expandEnvironmentReferences(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool percent = text.at(i) == u'%';
+        const bool brace = text.at(i) == u'$' && i + 1 < text.size() && text.at(i + 1) == u'{';
+        const qsizetype nameStart = percent ? i + 1 : i + 2;
+        const qsizetype close = percent ? text.indexOf(u'%', nameStart) : brace ? text.indexOf(u'}', nameStart) : -1;
+        if (close < 0) {
+            out += text.at(i++);
+            continue;
+        }
+        const QString name = text.mid(nameStart, close - nameStart);
+        const QByteArray encoded = encodeFileName(name);
+        const bool usable = !name.isEmpty() && !encoded.contains('=') && !encoded.contains('\0');
+        const char *value = usable ? std::getenv(encoded.constData()) : nullptr;
+        if (value)
+            out += decodeFileName(value, qsizetype(std::strlen(value)));
+        else
+            out += QStringView(text).mid(i, close + 1 - i);
+        i = close + 1;
+    }
+    return out;
+}
+
 QString userName()
 {
     if (const passwd *pw = passwordEntry(); pw && pw->pw_name)

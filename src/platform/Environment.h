@@ -25,6 +25,11 @@ QString configHome();
 // others).
 QString runtimeDirectory();
 
+// Replaces every "%NAME%" and "${NAME}" by the value of that environment
+// variable; a reference to a variable that is not set stays as written.
+//   "%HOME%/a" => "/home/u/a",  "50% off" => "50% off",  "${NOPE}" => "${NOPE}"
+QString expandEnvironmentReferences(const QString &text);
+
 // The login name ("" when it cannot be found).
 QString userName();
 

@@ -102,6 +102,15 @@ DriveType classifyMount(const QString &type, const QString &mountPoint)
     return DriveType::Fixed;
 }
 
+bool supportsChangeNotification(const MountPoint &mount)
+{
+    if (mount.driveType == DriveType::Remote || mount.driveType == DriveType::Removable
+        || mount.driveType == DriveType::CdRom)
+        return false;
+    const QString &type = mount.fileSystemType;
+    return !isNetworkFileSystem(type) && !type.startsWith(u"fuse") && type != u"virtiofs";
+}
+
 bool isUserVisibleMount(const MountPoint &mount)
 {
     if (mount.mountPoint == u"/")

@@ -19,6 +19,13 @@ bool isUserVisibleMount(const MountPoint &mount);
 // clients, AFS, Ceph.
 bool isNetworkFileSystem(const QString &fileSystemType);
 
+// Whether inotify can be trusted with the file system: not for network
+// file systems and FUSE mounts (changes made elsewhere never reach this
+// kernel), nor for removable media (a stick pulled without unmounting
+// leaves a dead mount on which inotify stays silent, while polling the
+// folder notices at once). Folders there are polled by their time stamp.
+bool supportsChangeNotification(const MountPoint &mount);
+
 DriveType classifyMount(const QString &fileSystemType, const QString &mountPoint);
 
 } // namespace vexo::platform

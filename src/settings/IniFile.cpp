@@ -306,6 +306,28 @@ QList<IniFile::Entry> IniFile::section(QStringView sectionName) const
     return entries;
 }
 
+QList<IniFile::Entry> IniFile::sectionWithBareLines(QStringView sectionName) const
+{
+    QList<Entry> entries;
+    for (const Section &section : m_sections) {
+        if (!section.hasHeader || !sameName(section.name, sectionName))
+            continue;
+        for (qsizetype i = 1; i < section.lines.size(); ++i) {
+            const Line &line = section.lines[i];
+            if (line.kind == Line::Kind::Entry) {
+                entries.append({line.key, line.value});
+                continue;
+            }
+            const QString text = line.text.trimmed();
+            if (text.isEmpty() || text.startsWith(u';') || text.startsWith(u'#') || text.contains(u'=')
+                || text.contains(QChar(u'\0')))
+                continue;
+            entries.append({text, QString()});
+        }
+    }
+    return entries;
+}
+
 QStringList IniFile::sectionNames() const
 {
     QStringList names;

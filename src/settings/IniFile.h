@@ -61,6 +61,10 @@ public:
     bool hasSection(QStringView section) const;
     // The key=value lines of a section in file order (all duplicates).
     QList<Entry> section(QStringView section) const;
+    // The same with the lines that hold no '=' (a bare text) as entries
+    // with that text as the key and an empty value, in file order; blank
+    // lines and comments are left out.
+    QList<Entry> sectionWithBareLines(QStringView section) const;
     QStringList sectionNames() const;
 
     // Sets the first occurrence of the key (adding the section and the key

@@ -4,6 +4,7 @@
 # session would; then checks what the settings file kept.
 set -euo pipefail
 program=$1
+. "$(dirname "$0")/under_x.sh"
 
 if [ "${2:-}" = "--under-x" ]; then
   # Runs on the virtual display: $work, $ini and $handed come from below.
@@ -29,13 +30,7 @@ if [ "${2:-}" = "--under-x" ]; then
   exit 0
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export ASAN_OPTIONS=detect_leaks=0   # the desktop libraries keep their caches to the end
-unset QT_QPA_PLATFORM
-
+make_work_folder
 mkdir -p "$work/left/sub" "$work/right"
 handed=$(printf "$work/caf\xe9")   # a name that is not UTF-8
 shown="$work/caf"$'\xef\xbf\xbd'  # and how the title shows it
@@ -44,7 +39,7 @@ ini=$work/test.INI
 printf '[Option]\nLanguage=1\nNoMultiInstance=1\n' > "$ini"
 export work ini handed shown
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$program" --under-x
+run_under_x "$0" "$program"
 
 grep -qaxF "0=$work/left/sub/" "$ini" || { echo "pane 0 did not keep the folder entered with keys" >&2; cat "$ini" >&2; exit 1; }
 grep -qaxF "1=$handed/" "$ini" || { echo "pane 1 did not keep the handed-over folder" >&2; cat "$ini" >&2; exit 1; }

@@ -1,14 +1,7 @@
-#include "pane/CDirView.h"
-#include "pane/DriveSlotTable.h"
-#include "pane/HistoryStore.h"
+#include "PaneFixture.h"
 #include "pane/PlacePath.h"
-#include "pane/ReadRunner.h"
 #include "platform/FileName.h"
 #include "platform/PosixFileSystem.h"
-#include "settings/AppSettings.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 
@@ -16,12 +9,10 @@ using namespace vexo;
 
 namespace {
 
-class CDirViewTest : public ::testing::Test {
+class CDirViewTest : public test::PaneFixture {
 protected:
     CDirViewTest()
-        : services{settings, history, driveSlots, runner, {}}, pane(0, services)
     {
-        settings.read(IniFile());
         dir.writeFile("b.txt", "12345");
         dir.writeFile("A.txt");
         dir.writeFile("Makefile");
@@ -30,23 +21,6 @@ protected:
         dir.writeFile("sub/deeper/x");
         dir.makeFolder("notes:");
     }
-
-    QStringList names() const
-    {
-        QStringList list;
-        for (int i = 0; i < pane.entries().size(); ++i)
-            list.append(pane.entries()[i].name());
-        return list;
-    }
-    QString cursorName() const { return pane.cursorEntry() ? pane.cursorEntry()->name() : QString(); }
-
-    test::TempDir dir;
-    AppSettings settings;
-    HistoryStore history;
-    DriveSlotTable driveSlots;
-    InlineReadRunner runner;
-    PaneServices services;
-    CDirView pane;
 };
 
 } // namespace

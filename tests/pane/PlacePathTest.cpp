@@ -59,3 +59,26 @@ TEST(PlacePathTest, ParentStepsAndNormalForms)
     EXPECT_TRUE(PlacePath::isInside(u"/home/u/", u"/home/"));
     EXPECT_FALSE(PlacePath::isInside(u"/homes/", u"/home/"));
 }
+
+TEST(PlacePathTest, TypedPlaces)
+{
+    struct Row {
+        const char16_t *typed;
+        const char16_t *place;
+    };
+    const Row rows[] = {
+        {u"  d ", u"d:"},
+        {u"/", u"/"},
+        {u"", u""},
+        {u"   ", u""},
+        {u"file:///tmp/a%20b/", u"/tmp/a b/"},
+        {u"FILE:///C:/Temp", u"/C:/Temp"},
+        {u"file:///tmp/100%25", u"/tmp/100%"},
+        {u"/home/u/file:x", u"/home/u/file:x"},
+        {u"%HOME%", u"%HOME%"}, // expanded by the caller
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.typed).toStdString());
+        EXPECT_EQ(PlacePath::typedPlace(QString::fromUtf16(row.typed)), QString::fromUtf16(row.place));
+    }
+}

@@ -47,3 +47,32 @@ TEST(MountTableTest, ParsesMountInfoAndKeepsWhatAUserBrowses)
     EXPECT_EQ(mounts.at(3).source, u"nas:/export");
     EXPECT_TRUE(mounts.at(4).readOnly);
 }
+
+TEST(MountTableTest, OnlyLocalFixedFileSystemsAreLeftToChangeNotification)
+{
+    struct Row {
+        const char16_t *type;
+        const char16_t *mountPoint;
+        bool notified;
+    };
+    const Row rows[] = {
+        {u"ext4", u"/", true},
+        {u"btrfs", u"/home", true},
+        {u"tmpfs", u"/tmp", true},
+        {u"nfs4", u"/mnt/nas", false},
+        {u"cifs", u"/mnt/share", false},
+        {u"fuse.sshfs", u"/mnt/remote", false},
+        {u"fuse.gvfsd-fuse", u"/run/user/1000/gvfs", false},
+        {u"fuseblk", u"/mnt/windows", false},
+        {u"vfat", u"/media/u/STICK", false}, // removable
+        {u"iso9660", u"/mnt/disc", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.type).toStdString());
+        MountPoint mount;
+        mount.fileSystemType = QString::fromUtf16(row.type);
+        mount.mountPoint = QString::fromUtf16(row.mountPoint);
+        mount.driveType = classifyMount(mount.fileSystemType, mount.mountPoint);
+        EXPECT_EQ(supportsChangeNotification(mount), row.notified);
+    }
+}
