@@ -52,10 +52,18 @@ struct SharedRead {
 
 } // namespace
 
-WaitingReadRunner::WaitingReadRunner(Progress progress) : m_progress(std::move(progress))
+WaitingReadRunner::WaitingReadRunner(Progress progress) : m_progress(std::move(progress)), m_pool(new QThreadPool)
 {
     // Reads stuck on dead mounts each hold a thread; give them room.
-    m_pool.setMaxThreadCount(32);
+    m_pool->setMaxThreadCount(32);
+}
+
+WaitingReadRunner::~WaitingReadRunner()
+{
+    // A read given up on a dead mount may never return: the program must
+    // still end, so such a pool is left to the end of the process.
+    if (m_pool->waitForDone(200))
+        delete m_pool;
 }
 
 bool WaitingReadRunner::run(std::function<void(platform::ListingControl &)> work)
@@ -64,7 +72,7 @@ bool WaitingReadRunner::run(std::function<void(platform::ListingControl &)> work
     auto shared = std::make_shared<SharedRead>();
     QEventLoop loop;
     QPointer<QEventLoop> loopGuard(&loop);
-    m_pool.start([shared, work = std::move(work), loopGuard]() {
+    m_pool->start([shared, work = std::move(work), loopGuard]() {
         work(shared->control);
         shared->finished = true;
         // Wakes the waiting loop (if it still waits) on its own thread.

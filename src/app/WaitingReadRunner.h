@@ -20,12 +20,15 @@ public:
 
     using Progress = std::function<void(std::optional<qint64> itemsRead)>;
     explicit WaitingReadRunner(Progress progress);
+    ~WaitingReadRunner() override;
+    WaitingReadRunner(const WaitingReadRunner &) = delete;
+    WaitingReadRunner &operator=(const WaitingReadRunner &) = delete;
 
     bool run(std::function<void(platform::ListingControl &)> work) override;
 
 private:
     Progress m_progress;
-    QThreadPool m_pool;
+    QThreadPool *m_pool; // see the destructor
 };
 
 } // namespace vexo
