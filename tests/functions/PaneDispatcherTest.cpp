@@ -295,6 +295,14 @@ TEST_F(PaneDispatcherTest, ArrowsAndNavigationGoWhereTheyShould)
     run(103);
     EXPECT_EQ(right.path(), d1);
 
+    // While an operation works on the pane it stays where it is.
+    {
+        CDirView::WorkingScope working(left);
+        run(FunctionNumber::ToUpperDirectory);
+        EXPECT_EQ(left.path(), marks);
+    }
+    EXPECT_FALSE(left.isOperationRunning());
+
     // A place that is gone leaves the pane where it was and shows why.
     dir.writeFile("gone/x");
     open(left, dir.path() + u"gone/"_qs);
