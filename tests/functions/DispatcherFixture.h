@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace vexo::test {
 
@@ -26,7 +27,7 @@ public:
     void showError(int, const Error &error) override { errors.append(error); }
     void showStatusText(const QString &text) override { statusTexts.append(text); }
     void beep() override { ++beeps; }
-    void activatePane(int paneIndex) override { activated.append(paneIndex); }
+    void activatePane(int paneIndex) override { activated.push_back(paneIndex); }
     void scrollHorizontally(int, int characters) override { scrolledCharacters += characters; }
     void setJumpTimer(int paneIndex, bool running) override
     {
@@ -35,7 +36,7 @@ public:
             ++jumpTimerStarts;
     }
     void zoomFont(int steps) override { fontSteps += steps; }
-    void runFrameFunction(FunctionCode code) override { frameCodes.append(code); }
+    void runFrameFunction(FunctionCode code) override { frameCodes.push_back(code); }
 
     // The changes reported for a pane since the last call.
     unsigned takeChanges(int paneIndex)
@@ -48,12 +49,12 @@ public:
     QList<Error> errors;
     QStringList statusTexts;
     int beeps = 0;
-    QList<int> activated;
+    std::vector<int> activated;
     int scrolledCharacters = 0;
     std::array<bool, 2> jumpTimerRunning{};
     int jumpTimerStarts = 0;
     int fontSteps = 0;
-    QList<FunctionCode> frameCodes;
+    std::vector<FunctionCode> frameCodes;
 
 private:
     std::array<unsigned, 2> m_changes{};

@@ -202,7 +202,7 @@ TEST_F(PaneDispatcherTest, ConditionsBusyFlagAndHandOverDecideWhatRuns)
     // Frame-level numbers and unmapped keys (0) go to the frame.
     run(34);
     run(0);
-    EXPECT_EQ(ui.frameCodes, (QList<FunctionCode>{34, 0}));
+    EXPECT_EQ(ui.frameCodes, (std::vector<FunctionCode>{34, 0}));
 
     // A registered handler gets the call; functions marked for it record
     // the work history first.
@@ -282,7 +282,7 @@ TEST_F(PaneDispatcherTest, ArrowsAndNavigationGoWhereTheyShould)
         settings.Option.FilerOpt = row.arrowToParent ? settings.Option.FilerOpt | kArrowToParentBit
                                                      : settings.Option.FilerOpt & ~kArrowToParentBit;
         run(FunctionCode(row.function), row.paneIndex);
-        EXPECT_EQ(ui.activated, row.activated < 0 ? QList<int>{} : QList<int>{row.activated});
+        EXPECT_EQ(ui.activated, row.activated < 0 ? std::vector<int>{} : std::vector<int>{row.activated});
         EXPECT_EQ(left.path(), row.leftPath);
         EXPECT_EQ(right.path(), row.rightPath);
     }

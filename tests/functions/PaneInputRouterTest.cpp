@@ -5,6 +5,7 @@
 #include "functions/KeyTranslator.h"
 #include "pane/BusyFlag.h"
 
+#include <QInputDevice>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -19,14 +20,15 @@ protected:
 
     bool press(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
     {
-        const QKeyEvent event(QEvent::KeyPress, qtKey, modifiers, text);
-        return router.keyPressed(0, event);
+        return router.keyPressed(0, QKeyEvent(QEvent::KeyPress, qtKey, modifiers, 0, 0, 0, text, false, 1, &keyboard));
     }
     void release(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        router.keyReleased(0, QKeyEvent(QEvent::KeyRelease, qtKey, modifiers));
+        router.keyReleased(0, QKeyEvent(QEvent::KeyRelease, qtKey, modifiers, 0, 0, 0, {}, false, 1, &keyboard));
     }
 
+    // Events name their device; without an application Qt's own would leak.
+    QInputDevice keyboard{u"test keyboard"_qs, 1, QInputDevice::DeviceType::Keyboard};
     KeyMaps keyMaps;
     KeyTranslator translator{KeyboardLayout::Us};
     PaneInputRouter router;
@@ -45,7 +47,7 @@ TEST_F(PaneInputRouterTest, KeysRunTheirMappedFunctions)
     EXPECT_TRUE(press(Qt::Key_Home)); // Mark Toggle All File
     EXPECT_EQ(left.markCount(), 4);
     EXPECT_TRUE(press(Qt::Key_Tab));
-    EXPECT_EQ(ui.activated, QList<int>{1});
+    EXPECT_EQ(ui.activated, std::vector<int>{1});
 
     // Shift with a letter is a first-character jump.
     EXPECT_TRUE(press(Qt::Key_B, Qt::ShiftModifier, u"B"_qs));
@@ -56,7 +58,7 @@ TEST_F(PaneInputRouterTest, KeysRunTheirMappedFunctions)
     EXPECT_TRUE(press(Qt::Key_Q, Qt::NoModifier, u"q"_qs));
     EXPECT_FALSE(press(Qt::Key_Q, Qt::AltModifier, u"q"_qs));
     EXPECT_TRUE(press(Qt::Key_Up, Qt::AltModifier));
-    EXPECT_EQ(ui.frameCodes.last(), FunctionCode(86)); // Move bottom split bar up
+    EXPECT_EQ(ui.frameCodes.back(), FunctionCode(86)); // Move bottom split bar up
 
     // Keys are ignored while the program is busy.
     {
