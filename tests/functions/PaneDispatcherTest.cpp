@@ -63,8 +63,9 @@ TEST_F(PaneDispatcherTest, CursorMovesByLinesAndPagesWrappingOnlyWhereAllowed)
         run(FunctionCode(row.function));
         EXPECT_EQ(left.cursor(), row.cursor);
         EXPECT_EQ(left.topLine(), row.top);
-        if (row.cursor != row.start)
+        if (row.cursor != row.start) {
             EXPECT_TRUE(ui.takeChanges(0) & PaneChange::Cursor);
+        }
     }
 
     // A pane that never read a place ignores every move.
@@ -121,8 +122,9 @@ TEST_F(PaneDispatcherTest, MarkFunctionsMarkTheirRangesAndKeepTheTotals)
         const std::uint64_t total = left.markedTotal();
         left.recountMarks();
         EXPECT_EQ(left.markedTotal(), total);
-        if (row.marked != row.premarked)
+        if (row.marked != row.premarked) {
             EXPECT_TRUE(ui.takeChanges(0) & PaneChange::Marks); // the strip shows the new counts
+        }
     }
 
     // Clear marks with nothing marked changes nothing.
