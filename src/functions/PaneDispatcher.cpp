@@ -244,6 +244,7 @@ void PaneDispatcher::registerCursorFunctions()
                [this](const FunctionCall &call) { moveCursor(call.paneIndex, -call.pane.pageSize(), false); });
     setHandler(FunctionNumber::PageDown,
                [this](const FunctionCall &call) { moveCursor(call.paneIndex, call.pane.pageSize(), false); });
+    // LineLeft, LineRight, Jump to top, Jump to bottom.
     setHandler(6, [this](const FunctionCall &call) { m_ui.scrollHorizontally(call.paneIndex, -1); });
     setHandler(7, [this](const FunctionCall &call) { m_ui.scrollHorizontally(call.paneIndex, 1); });
     setHandler(53, [this](const FunctionCall &call) { moveCursor(call.paneIndex, -call.pane.cursor(), false); });
@@ -260,6 +261,7 @@ void PaneDispatcher::registerCursorFunctions()
             goToParent(call.paneIndex);
     };
     setHandler({11, 12}, sideways);
+    // GoToOtherWindow.
     setHandler(23, [this](const FunctionCall &call) { m_ui.activatePane(1 - call.paneIndex); });
     setHandler(FunctionNumber::FirstCharacterJump,
                [this](const FunctionCall &call) { firstCharacterJump(call.paneIndex, call.parameter()); });
@@ -303,6 +305,7 @@ void PaneDispatcher::registerMarkFunctions()
             m_ui.paneChanged(call.paneIndex, PaneChange::Marks | PaneChange::Lines);
         });
     }
+    // Mark Clear: nothing to redraw when nothing was marked.
     setHandler(39, [this](const FunctionCall &call) {
         if (call.pane.clearMarks())
             m_ui.paneChanged(call.paneIndex, PaneChange::Marks | PaneChange::Lines);
@@ -312,12 +315,13 @@ void PaneDispatcher::registerMarkFunctions()
 void PaneDispatcher::registerPlaceFunctions()
 {
     setHandler(FunctionNumber::ToUpperDirectory, [this](const FunctionCall &call) { goToParent(call.paneIndex); });
+    // To root directory, To drive list, ToNetwork.
     setHandler(72, [this](const FunctionCall &call) { goToRoot(call.paneIndex); });
     setHandler(97, [this](const FunctionCall &call) { goTo(call.paneIndex, PlacePath::kDriveListPlace.toString()); });
     setHandler(41, [this](const FunctionCall &call) { goTo(call.paneIndex, PlacePath::kNetworkRoot.toString()); });
+    // ChangeToSameDirectory; from a search-result list the other pane goes
+    // to the folder of the found file under the cursor.
     setHandler(22, [this](const FunctionCall &call) {
-        // A search-result list sends the other pane to the folder of the
-        // found file under the cursor.
         QString place = call.pane.path();
         if (call.pane.isListMode() && call.pane.cursorEntry()) {
             const QString found = call.pane.cursorFullPath();
@@ -325,13 +329,16 @@ void PaneDispatcher::registerPlaceFunctions()
         }
         goTo(1 - call.paneIndex, place);
     });
+    // ChangeToOppositeDirectory.
     setHandler(82, [this](const FunctionCall &call) { goTo(call.paneIndex, call.other.path()); });
+    // Open by other view. A link to a folder lists as a folder: the kernel
+    // resolves it.
     setHandler(103, [this](const FunctionCall &call) {
-        // A link to a folder lists as a folder: the kernel resolves it.
         const CFileInfo *entry = call.pane.cursorEntry();
         if (entry && entry->isDirectory())
             goTo(1 - call.paneIndex, call.pane.cursorFullPath());
     });
+    // Increment drive, Decrement drive.
     setHandler(56, [this](const FunctionCall &call) { stepDrive(call.paneIndex, 1); });
     setHandler(57, [this](const FunctionCall &call) { stepDrive(call.paneIndex, -1); });
     setHandler(FunctionNumber::JumpDrive, [this](const FunctionCall &call) {
@@ -347,6 +354,8 @@ void PaneDispatcher::registerDisplayFunctions()
         reread(call.paneIndex);
         reread(1 - call.paneIndex);
     });
+    // Toggle Showing Hidden File & Directory, Date, Time, Date & Time; Toggle
+    // Icon Display.
     setHandler(124, [this](const FunctionCall &) { toggleFilerOpt(FilerOptBit::HideHiddenFiles, true); });
     setHandler(125, [this](const FunctionCall &) { toggleFilerOpt(DisplayOptBit::ShowDate, false); });
     setHandler(126, [this](const FunctionCall &) { toggleFilerOpt(DisplayOptBit::ShowTime, false); });
@@ -354,12 +363,14 @@ void PaneDispatcher::registerDisplayFunctions()
         toggleFilerOpt(DisplayOptBit::ShowDate | DisplayOptBit::ShowTime, false);
     });
     setHandler(136, [this](const FunctionCall &) { toggleFilerOpt(DisplayOptBit::ShowIcons, true); });
+    // Switch File Size Display: this pane, then the other.
     setHandler(119, [this](const FunctionCall &call) {
         for (int index : {call.paneIndex, 1 - call.paneIndex}) {
             pane(index).cycleSizeDisplay(1);
             m_ui.paneChanged(index, PaneChange::Layout | PaneChange::Lines);
         }
     });
+    // Toggle Header Display.
     setHandler(67, [this](const FunctionCall &call) {
         m_settings.Option.StatusBarFlag ^= kHeaderDisplayBit;
         m_ui.paneChanged(call.paneIndex, PaneChange::Status);
