@@ -68,7 +68,6 @@ struct DispatcherHooks {
 // through PaneUi. UI thread; a dispatch is O(1) plus the function.
 class PaneDispatcher {
 public:
-    static constexpr int kJumpTimerId = 1037;
     static constexpr int kJumpTimeoutMs = 4096;
     static constexpr int kJumpTextLimit = 32;
     static constexpr int kLongCommandMs = 15000;

@@ -22,7 +22,7 @@ if [ "${2:-}" = "--under-x" ]; then
   half=$((WIDTH / 2 - 10))   # the left pane, short of the split bar
 
   fail() { echo "$*" >&2; exit 1; }
-  keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+  keys() { xdotool key --delay 100 "$@"; }
   grab() { import -window "$window" "$work/shot.png"; }
   # The y of every pixel row of the left pane that is mostly the colour.
   rows_of() {
@@ -37,62 +37,71 @@ if [ "${2:-}" = "--under-x" ]; then
   cursor_row() {
     local last
     last=$(rows_of "$cursor_colour" | tail -n 1)
-    [ -n "$last" ] || fail "no cursor bar"
-    echo $(( (last + 1 - top) / line - 1 ))
+    [ -n "$last" ] && echo $(( (last + 1 - top) / line - 1 ))
   }
   strip() { convert "$work/shot.png" -crop "$((half / 3))x${top}+0+0" +repage rgb:- | md5sum | cut -d' ' -f1; }
-  expect() { [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"; }
-  title_ends() { local t; t=$(xdotool getwindowname "$window"); case $t in *"$1") ;; *) fail "title '$t' does not end in '$1'" ;; esac; }
+  title() { xdotool getwindowname "$window"; }
+  # Waits up to three seconds for what the command prints to be expected
+  # (the program answers keys at its own pace).
+  expect() {
+    local what=$1 want=$2 got=""
+    shift 2
+    for _ in $(seq 10); do
+      grab
+      got=$("$@" || true)
+      [ "$got" = "$want" ] && return 0
+      sleep 0.3
+    done
+    fail "$what: got '$got', expected '$want'"
+  }
 
   # The list: ".." alpha bravo apple.txt bean.txt cake.txt (rows 0..5).
   keys Down space              # Mark alpha, the cursor goes on to bravo
-  grab
-  first=$(rows_of "$mark_colour" | head -n 1)
-  line=$(rows_of "$mark_colour" | wc -l)
+  line=0
+  for _ in $(seq 10); do
+    grab
+    line=$(rows_of "$mark_colour" | wc -l)
+    [ "$line" -gt 5 ] && break
+    sleep 0.3
+  done
   [ "$line" -gt 5 ] || fail "no marked line after Space"
+  first=$(rows_of "$mark_colour" | head -n 1)
   top=$((first - line))        # row 1 is marked: row 0 starts one line higher
-  expect "cursor after Down Space" "$(cursor_row)" 2
-  expect "lines marked by Space" "$(marked_lines)" 1
+  expect "cursor after Down Space" 2 cursor_row
+  expect "lines marked by Space" 1 marked_lines
   strip_one=$(strip)
 
   keys Up Up Up                # wraps from the first entry to the last
-  grab
-  expect "cursor after wrapping up" "$(cursor_row)" 5
+  expect "cursor after wrapping up" 5 cursor_row
   keys Down                    # and from the last to the first
-  grab
-  expect "cursor after wrapping down" "$(cursor_row)" 0
+  expect "cursor after wrapping down" 0 cursor_row
   keys Up
+  expect "cursor back on the last entry" 5 cursor_row
 
   keys Home                    # Mark Toggle All File: the three files
-  grab
-  expect "lines marked after toggling the files" "$(marked_lines)" 4
+  expect "lines marked after toggling the files" 4 marked_lines
   strip_four=$(strip)
   [ "$strip_four" != "$strip_one" ] || fail "the strip did not follow the marks"
 
   keys ctrl+a                  # Mark All File & Directory (bound in the settings)
-  grab
-  expect "lines marked by mark-all" "$(marked_lines)" 5
+  expect "lines marked by mark-all" 5 marked_lines
   keys shift+Home              # Mark Clear
-  grab
-  expect "lines marked after clearing" "$(marked_lines)" 0
-  strip_none=$(strip)
-  [ "$strip_none" != "$strip_four" ] || fail "the strip did not follow the cleared marks"
+  expect "lines marked after clearing" 0 marked_lines
+  [ "$(strip)" != "$strip_four" ] || fail "the strip did not follow the cleared marks"
 
   keys shift+b                 # first-character jump from cake.txt: bravo, then bean.txt
-  grab
-  expect "cursor after the first jump" "$(cursor_row)" 2
+  expect "cursor after the first jump" 2 cursor_row
   keys shift+b
-  grab
-  expect "cursor after the second jump" "$(cursor_row)" 4
+  expect "cursor after the second jump" 4 cursor_row
 
   keys Tab
-  title_ends "$work/right/]"
+  expect "title after Tab" "VEXO - [$work/right/]" title
   keys Right                   # away from the other pane: the parent folder
-  title_ends "$work/]"
+  expect "title after Right in the right pane" "VEXO - [$work/]" title
   keys Left                    # towards the other pane: the left pane
-  title_ends "$work/left/]"
+  expect "title after Left in the right pane" "VEXO - [$work/left/]" title
   keys Left
-  title_ends "$work/]"
+  expect "title after Left in the left pane" "VEXO - [$work/]" title
   exit 0
 fi
 
