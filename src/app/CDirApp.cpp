@@ -9,19 +9,20 @@
 #include "app/FirstTimeDialog.h"
 #include "app/InstanceChannel.h"
 #include "app/LanguageDialog.h"
+#include "app/PaneFunctionsFrame.h"
 #include "app/WaitingReadRunner.h"
 #include "archive/ArchiveServices.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ArchiveVirtualFolders.h"
-#include "pane/CMigemoDll.h"
 #include "functions/ConfigExternalCommandDialog.h"
 #include "functions/ConfigFileTypeDiag.h"
 #include "functions/ExternalCommandRunner.h"
 #include "functions/FileTypeAction.h"
 #include "functions/FunctionCode.h"
 #include "functions/GetFileNameDiag.h"
-#include "functions/KeyTranslator.h"
+#include "functions/PaneDispatcher.h"
 #include "pane/BusyFlag.h"
+#include "pane/CMigemoDll.h"
 #include "pane/DirPaneView.h"
 #include "pane/ErrorBox.h"
 #include "pane/PlacePath.h"
@@ -104,34 +105,21 @@ void CDirApp::wireLaunching()
         view.setFileOpener([this](DirPaneView &opened, int parameter) {
             showLaunchError(&opened, m_fileTypeAction->openCursorFile(opened.pane(), parameter));
         });
-        view.installEventFilter(this);
     }
+    PaneDispatcher &dispatcher = m_frame->paneFunctions().dispatcher();
+    dispatcher.setHandler(FunctionNumber::ExternalCommand, [this](const FunctionCall &call) {
+        DirPaneView &view = m_frame->paneView(call.paneIndex);
+        runExternalCommand(view, call.parameter());
+        view.refreshView();
+    });
+    dispatcher.setHandler(25, [this](const FunctionCall &call) {
+        showLaunchError(&m_frame->paneView(call.paneIndex), m_fileTypeAction->shellExecute(call.pane));
+    });
 }
 
 void CDirApp::runExternalCommand(DirPaneView &view, int index)
 {
     showLaunchError(&view, m_commandRunner->runExternalCommand(view.pane(), index));
-}
-
-bool CDirApp::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || BusyFlag::isSet() || !m_frame)
-        return QObject::eventFilter(watched, event);
-    for (int i = 0; i < 2; ++i) {
-        DirPaneView &view = m_frame->paneView(i);
-        if (watched != &view)
-            continue;
-        const KeyStroke stroke = KeyTranslator::instance().translate(*static_cast<QKeyEvent *>(event));
-        if (stroke.virtualKey == 0)
-            break;
-        const FunctionCode code = m_keyMaps.lookupKey(WindowKind::Dir, stroke.virtualKey, stroke.modifiers);
-        if (functionNumberOf(code) != FunctionNumber::ExternalCommand)
-            break;
-        runExternalCommand(view, functionParameterOf(code));
-        view.refreshView();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 template <typename Dialog, typename List>
@@ -180,7 +168,6 @@ bool CDirApp::initInstance()
     m_settings.completeStartDirectories(workingDirectory, platform::homeDirectory());
     m_fileTypes.load(m_settings.iniFile());
     m_externalCommands.load(m_settings.iniFile());
-    m_keyMaps.load(m_settings.iniFile());
 
     if (handOverToRunningInstance())
         return false;

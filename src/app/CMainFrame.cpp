@@ -3,6 +3,7 @@
 #include "app/CDirApp.h"
 #include "app/CDirDoc.h"
 #include "app/CommandLine.h"
+#include "app/PaneFunctionsFrame.h"
 #include "pane/BusyFlag.h"
 #include "pane/CInfoView.h"
 #include "pane/CursorStatusText.h"
@@ -34,7 +35,8 @@ constexpr int kQueryExitBit = 0x10;
 
 } // namespace
 
-CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document(document)
+CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document)
+    : m_app(app), m_document(document), m_frameFunctions([this](const QString &text) { showStatusText(text); })
 {
     setObjectName(QStringLiteral("CVexoApp"));
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -58,8 +60,6 @@ CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document
         connect(view, &DirPaneView::stripChanged, strip, qOverload<>(&QWidget::update));
         connect(view, &DirPaneView::cursorMoved, this, &CMainFrame::showCursorStatus);
         connect(strip, &CInfoView::paneFocusRequested, this, &CMainFrame::activatePane);
-        connect(view, &DirPaneView::switchPaneRequested, this,
-                [this] { activatePane(1 - m_document.activePane()); });
     }
     m_views[0]->setOtherView(m_views[1]);
     m_views[1]->setOtherView(m_views[0]);
@@ -70,6 +70,51 @@ CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document
     buildMenu();
     setTitle({});
     restoreGeometryFromSettings();
+    registerFrameFunctions();
+    m_paneFunctions = std::make_unique<PaneFunctionsFrame>(*this, document, m_views);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::registerFrameFunctions()
+{
+    FrameDispatcher &frame = m_frameFunctions;
+    frame.setHandler(FunctionNumber::Exit, [this](FunctionCode) { close(); });
+    frame.setHandler(34, [this](FunctionCode) { showMinimized(); });
+    frame.setHandler(35, [this](FunctionCode) { showMaximized(); });
+    frame.setHandler(68, [this](FunctionCode) { showNormal(); });
+    frame.setHandler({61, 62}, [this](FunctionCode code) {
+        // One character of the left pane's font.
+        const int step = m_views[0]->fontMetrics().averageCharWidth() * (functionNumberOf(code) == 61 ? -1 : 1);
+        const QList<int> sizes = m_splitter->sizes();
+        if (sizes.size() == 2)
+            setColumnRatio(sizes[0] + step, sizes[1] - step);
+    });
+    frame.setHandler(63, [this](FunctionCode) { setColumnRatio(1, 1); });
+    frame.setHandler(142, [this](FunctionCode) {
+        if (m_document.activePane() == 0)
+            setColumnRatio(1, 0);
+        else
+            setColumnRatio(0, 1);
+    });
+}
+
+void CMainFrame::setColumnRatio(int left, int right)
+{
+    const QList<int> sizes = m_splitter->sizes();
+    if (!m_splitter->isVisible() || sizes.size() != 2)
+        return;
+    const qint64 share = std::max(left, 0);
+    const qint64 whole = std::max<qint64>(1, share + std::max(right, 0));
+    const qint64 total = qint64(sizes[0]) + sizes[1];
+    // Rounded to the nearest pixel.
+    const int first = int((whole / 2 + total * share) / whole);
+    m_splitter->setSizes({first, int(total - first)});
+}
+
+void CMainFrame::showStatusText(const QString &text)
+{
+    m_statusText->setText(text);
 }
 
 void CMainFrame::buildMenu()

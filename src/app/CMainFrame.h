@@ -1,9 +1,12 @@
 #pragma once
 
+#include "functions/FrameDispatcher.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -15,6 +18,7 @@ class CDirApp;
 class CDirDoc;
 class CInfoView;
 class DirPaneView;
+class PaneFunctionsFrame;
 
 // The main window: the two panes side by side, the status bar, the title.
 // It receives command lines from other instances and stores the window
@@ -28,8 +32,18 @@ public:
     static constexpr int kMenuAbout = 57664;
 
     CMainFrame(CDirApp &app, CDirDoc &document);
+    ~CMainFrame() override;
 
     DirPaneView &paneView(int index) { return *m_views[size_t(index)]; }
+
+    // The frame-level functions, which the panes and the viewers hand on,
+    // and the pane functions; features register their handlers with them.
+    FrameDispatcher &frameFunctions() { return m_frameFunctions; }
+    void runFrameFunction(FunctionCode code) { m_frameFunctions.runFrameFunction(code); }
+    PaneFunctionsFrame &paneFunctions() { return *m_paneFunctions; }
+
+    // The first status-bar pane's text, until the cursor moves.
+    void showStatusText(const QString &text);
 
     // Each pane opens its start directory (else the current folder), puts
     // its cursor on the start cursor name and, for the active pane when
@@ -60,6 +74,9 @@ protected:
 
 private:
     void buildMenu();
+    void registerFrameFunctions();
+    // The split of the two pane columns as left:right, when it shows.
+    void setColumnRatio(int left, int right);
     void restoreGeometryFromSettings();
     void onPathChanged(int index);
     // The status text of the cursor entry, for the active pane.
@@ -72,6 +89,8 @@ private:
     std::array<DirPaneView *, 2> m_views{};
     std::array<CInfoView *, 2> m_strips{};
     QLabel *m_statusText = nullptr;
+    FrameDispatcher m_frameFunctions;
+    std::unique_ptr<PaneFunctionsFrame> m_paneFunctions;
     bool m_stateStored = false;
 };
 
