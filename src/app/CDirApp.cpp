@@ -95,6 +95,10 @@ void CDirApp::wireLaunching()
     m_commandRunner = std::make_unique<ExternalCommandRunner>(m_externalCommands, m_programDirectory,
                                                               GetFileNameDiag::query(m_frame.get()));
     FileActionHooks hooks;
+    hooks.enterVirtualFolder = [this](const QString &path) {
+        DirPaneView &view = m_frame->paneView(m_document->activePane());
+        view.changeDirectory(path + PlacePath::kArchiveSeparator.toString());
+    };
     hooks.choosePopup = [this](const QStringList &items) {
         DirPaneView &view = m_frame->paneView(m_document->activePane());
         return FileCommandMenu::choose(&view, view.popupPosition(), items);
@@ -106,6 +110,18 @@ void CDirApp::wireLaunching()
             showLaunchError(&opened, m_fileTypeAction->openCursorFile(opened.pane(), parameter));
         });
     }
+    // Which archivers may open a file is the file types' say (a "virtual
+    // directory" type lists them). Asked from the folder-reading thread
+    // while the UI waits, so the table does not change meanwhile.
+    m_archives->setArchiverKindsLookup([this](const QString &path) -> std::optional<QList<int>> {
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const CFileTypeData type =
+            m_fileTypes.findType(name, dot > 0 ? QStringView(name).mid(dot + 1) : QStringView(), path);
+        if (type.command.kind != FileTypeKind::VirtualFolder)
+            return std::nullopt;
+        return type.archiveTypes;
+    });
     PaneDispatcher &dispatcher = m_frame->paneFunctions().dispatcher();
     dispatcher.setHandler(FunctionNumber::ExternalCommand, [this](const FunctionCall &call) {
         DirPaneView &view = m_frame->paneView(call.paneIndex);

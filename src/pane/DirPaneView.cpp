@@ -20,6 +20,7 @@
 #include "pane/PlacePath.h"
 #include "pane/SortDialog.h"
 #include "platform/Environment.h"
+#include "platform/ProcessLauncher.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
@@ -165,29 +166,35 @@ void DirPaneView::openCursorEntry(int parameter)
         changeDirectory(m_pane.path() + entry->name() + u'/');
         return;
     }
+    const QString file = m_pane.path() + entry->name();
+    if (m_pane.virtualKind() != 0) {
+        // A member: an archive inside is entered, anything else opens from
+        // a copy in the private work area.
+        if (m_pane.isEnterableAsFolder(file)) {
+            changeDirectory(file + PlacePath::kArchiveSeparator.toString());
+            return;
+        }
+        Result<QString> local = m_pane.extractForOpening(file);
+        if (!local) {
+            if (!local.error().isCancelled())
+                showPlaceError(local.error());
+            return;
+        }
+        if (Result<void> opened = platform::openWithAssociation(*local, QString()); !opened)
+            showSystemError(this, opened.error());
+        return;
+    }
     if (m_fileOpener) {
-        m_fileOpener(*this, parameter);
+        m_fileOpener(*this, parameter); // the file's type decides
         refreshView(); // the cursor may have moved on
         return;
     }
-    const QString file = m_pane.path() + entry->name();
     if (m_pane.isEnterableAsFolder(file)) {
         changeDirectory(file + PlacePath::kArchiveSeparator.toString());
         return;
     }
-    if (m_pane.virtualKind() != 0) {
-        // A member opens from a copy in the private work area.
-        Result<QString> local = m_pane.extractForOpening(file);
-        if (local)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(*local));
-        else if (!local.error().isCancelled() && m_pane.virtualErrorText(local.error()).isEmpty())
-            showSystemError(this, local.error());
-        else if (!local.error().isCancelled())
-            showErrorMessage(this, m_pane.virtualErrorText(local.error()));
-        return;
-    }
-    if (file.startsWith(u'/'))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (Result<void> opened = platform::openWithAssociation(file, m_pane.path()); !opened)
+        showSystemError(this, opened.error());
 }
 
 QPoint DirPaneView::popupPosition() const
