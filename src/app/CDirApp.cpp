@@ -9,19 +9,20 @@
 #include "app/FirstTimeDialog.h"
 #include "app/InstanceChannel.h"
 #include "app/LanguageDialog.h"
+#include "app/PaneFunctionsFrame.h"
 #include "app/WaitingReadRunner.h"
 #include "archive/ArchiveServices.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ArchiveVirtualFolders.h"
-#include "pane/CMigemoDll.h"
 #include "functions/ConfigExternalCommandDialog.h"
 #include "functions/ConfigFileTypeDiag.h"
 #include "functions/ExternalCommandRunner.h"
 #include "functions/FileTypeAction.h"
 #include "functions/FunctionCode.h"
 #include "functions/GetFileNameDiag.h"
-#include "functions/KeyTranslator.h"
+#include "functions/PaneDispatcher.h"
 #include "pane/BusyFlag.h"
+#include "pane/CMigemoDll.h"
 #include "pane/DirPaneView.h"
 #include "pane/ErrorBox.h"
 #include "pane/PlacePath.h"
@@ -94,6 +95,10 @@ void CDirApp::wireLaunching()
     m_commandRunner = std::make_unique<ExternalCommandRunner>(m_externalCommands, m_programDirectory,
                                                               GetFileNameDiag::query(m_frame.get()));
     FileActionHooks hooks;
+    hooks.enterVirtualFolder = [this](const QString &path) {
+        DirPaneView &view = m_frame->paneView(m_document->activePane());
+        view.changeDirectory(path + PlacePath::kArchiveSeparator.toString());
+    };
     hooks.choosePopup = [this](const QStringList &items) {
         DirPaneView &view = m_frame->paneView(m_document->activePane());
         return FileCommandMenu::choose(&view, view.popupPosition(), items);
@@ -104,34 +109,33 @@ void CDirApp::wireLaunching()
         view.setFileOpener([this](DirPaneView &opened, int parameter) {
             showLaunchError(&opened, m_fileTypeAction->openCursorFile(opened.pane(), parameter));
         });
-        view.installEventFilter(this);
     }
+    // Which archivers may open a file is the file types' say (a "virtual
+    // directory" type lists them). Asked from the folder-reading thread
+    // while the UI waits, so the table does not change meanwhile.
+    m_archives->setArchiverKindsLookup([this](const QString &path) -> std::optional<QList<int>> {
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const CFileTypeData type =
+            m_fileTypes.findType(name, dot > 0 ? QStringView(name).mid(dot + 1) : QStringView(), path);
+        if (type.command.kind != FileTypeKind::VirtualFolder)
+            return std::nullopt;
+        return type.archiveTypes;
+    });
+    PaneDispatcher &dispatcher = m_frame->paneFunctions().dispatcher();
+    dispatcher.setHandler(FunctionNumber::ExternalCommand, [this](const FunctionCall &call) {
+        DirPaneView &view = m_frame->paneView(call.paneIndex);
+        runExternalCommand(view, call.parameter());
+        view.refreshView();
+    });
+    dispatcher.setHandler(25, [this](const FunctionCall &call) {
+        showLaunchError(&m_frame->paneView(call.paneIndex), m_fileTypeAction->shellExecute(call.pane));
+    });
 }
 
 void CDirApp::runExternalCommand(DirPaneView &view, int index)
 {
     showLaunchError(&view, m_commandRunner->runExternalCommand(view.pane(), index));
-}
-
-bool CDirApp::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || BusyFlag::isSet() || !m_frame)
-        return QObject::eventFilter(watched, event);
-    for (int i = 0; i < 2; ++i) {
-        DirPaneView &view = m_frame->paneView(i);
-        if (watched != &view)
-            continue;
-        const KeyStroke stroke = KeyTranslator::instance().translate(*static_cast<QKeyEvent *>(event));
-        if (stroke.virtualKey == 0)
-            break;
-        const FunctionCode code = m_keyMaps.lookupKey(WindowKind::Dir, stroke.virtualKey, stroke.modifiers);
-        if (functionNumberOf(code) != FunctionNumber::ExternalCommand)
-            break;
-        runExternalCommand(view, functionParameterOf(code));
-        view.refreshView();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 template <typename Dialog, typename List>
@@ -180,7 +184,6 @@ bool CDirApp::initInstance()
     m_settings.completeStartDirectories(workingDirectory, platform::homeDirectory());
     m_fileTypes.load(m_settings.iniFile());
     m_externalCommands.load(m_settings.iniFile());
-    m_keyMaps.load(m_settings.iniFile());
 
     if (handOverToRunningInstance())
         return false;

@@ -2,7 +2,6 @@
 
 #include "functions/ExternalCommandSet.h"
 #include "functions/FileTypeTable.h"
-#include "functions/KeyMaps.h"
 
 #include <QObject>
 #include <QStringList>
@@ -76,7 +75,6 @@ public:
 protected:
     // Until the pane dispatcher exists, keys bound to external commands in
     // KeyMap_Dir run them here.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void wireLaunching();
@@ -102,7 +100,6 @@ private:
     std::unique_ptr<InstanceChannel> m_channel;
     ExternalCommandSet m_externalCommands;
     FileTypeTable m_fileTypes;
-    KeyMaps m_keyMaps;
     std::unique_ptr<ExternalCommandRunner> m_commandRunner;
     std::unique_ptr<FileTypeAction> m_fileTypeAction;
 };

@@ -17,6 +17,8 @@ CDirDoc::CDirDoc(AppSettings &settings, ReadRunner &runner)
     m_history.load(settings.iniFile(), settings.Option.DirHistoryMax);
     for (int i = 0; i < 2; ++i)
         m_panes[size_t(i)] = std::make_unique<CDirView>(i, m_services);
+    m_keyMaps.load(settings.iniFile());
+    m_keyMaps.setJumpModifiers(settings.Option.IncrementalSearchShift);
     m_panes[0]->setOtherPane(m_panes[1].get());
     m_panes[1]->setOtherPane(m_panes[0].get());
 }

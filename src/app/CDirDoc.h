@@ -1,5 +1,6 @@
 #pragma once
 
+#include "functions/KeyMaps.h"
 #include "pane/CDirView.h"
 #include "pane/DriveSlotTable.h"
 #include "pane/HistoryStore.h"
@@ -13,7 +14,8 @@ class AppSettings;
 class ReadRunner;
 
 // The document: the two panes and what they share (history, drive
-// letters, the read runner), and which pane is active. UI thread.
+// letters, the read runner, the key maps), and which pane is active. UI
+// thread.
 class CDirDoc {
 public:
     CDirDoc(AppSettings &settings, ReadRunner &runner);
@@ -24,6 +26,7 @@ public:
 
     HistoryStore &history() { return m_history; }
     DriveSlotTable &driveSlots() { return m_driveSlots; }
+    KeyMaps &keyMaps() { return m_keyMaps; }
     AppSettings &settings() { return m_settings; }
     // Places inside archives for both panes (none: only real places).
     void setVirtualFolders(VirtualFolderSource *source) { m_services.virtualFolders = source; }
@@ -32,6 +35,7 @@ private:
     AppSettings &m_settings;
     HistoryStore m_history;
     DriveSlotTable m_driveSlots;
+    KeyMaps m_keyMaps;
     PaneServices m_services;
     std::array<std::unique_ptr<CDirView>, 2> m_panes;
     int m_activePane = 0;

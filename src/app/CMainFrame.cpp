@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameLayout.h"
 #include "app/MainMenuTable.h"
+#include "app/PaneFunctionsFrame.h"
 #include "app/StartPlacement.h"
 #include "fileops/CMessageLogView.h"
 #include "fileops/LogOptions.h"
@@ -63,7 +64,8 @@ int indexOfKind(ViewKind kind)
 
 } // namespace
 
-CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document(document)
+CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document)
+    : m_app(app), m_document(document), m_frameFunctions([this](const QString &text) { showStatusText(text); })
 {
     setObjectName(QStringLiteral("CVexoApp"));
     const AppSettings &settings = document.settings();
@@ -94,6 +96,8 @@ CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document) : m_app(app), m_document
     m_channel.setWakeUp([this] {
         QMetaObject::invokeMethod(this, &CMainFrame::drainOperationChannel, Qt::QueuedConnection);
     });
+    registerFrameFunctions();
+    m_paneFunctions = std::make_unique<PaneFunctionsFrame>(*this, document, m_views);
     m_frameReady = true;
 }
 
@@ -150,13 +154,6 @@ void CMainFrame::buildClientArea()
         connect(view, &DirPaneView::stripChanged, strip, qOverload<>(&QWidget::update));
         connect(view, &DirPaneView::cursorMoved, this, &CMainFrame::showCursorStatus);
         connect(strip, &CInfoView::paneFocusRequested, this, &CMainFrame::activatePane);
-        connect(view, &DirPaneView::switchPaneRequested, this, [this] {
-            // Beside a side view the other side is the viewer.
-            if (m_sideViewWidget)
-                m_sideViewWidget->setFocus();
-            else
-                activatePane(1 - m_document.activePane());
-        });
     }
     m_views[0]->setOtherView(m_views[1]);
     m_views[1]->setOtherView(m_views[0]);
@@ -270,7 +267,7 @@ void CMainFrame::runOnActiveView(FunctionCode code)
             shown->runFunction(code);
         return;
     }
-    runFrameFunction(code);
+    m_paneFunctions->dispatcher().runFunction(m_document.activePane(), code);
 }
 
 void CMainFrame::retranslate()
@@ -332,6 +329,11 @@ void CMainFrame::setTitle(const QString &text)
 void CMainFrame::activatePane(int index)
 {
     const int before = m_document.activePane();
+    if (m_sideViewWidget && index != before) {
+        // Beside a side view the other side is the viewer.
+        m_sideViewWidget->setFocus();
+        return;
+    }
     m_document.setActivePane(index);
     for (int i = 0; i < 2; ++i)
         m_views[size_t(i)]->setActive(i == index);
@@ -1032,72 +1034,39 @@ void CMainFrame::exchangePaneWidths()
 
 // --- frame-level functions -------------------------------------------------------------------
 
+void CMainFrame::registerFrameFunctions()
+{
+    FrameDispatcher &frame = m_frameFunctions;
+    frame.setHandler(FunctionNumber::Exit, [this](FunctionCode) { exitFunction(); });
+    frame.setHandler(23, [this](FunctionCode) { focusActivePane(); });
+    frame.setHandler(34, [this](FunctionCode) { showMinimized(); });
+    frame.setHandler(35, [this](FunctionCode) { showMaximized(); });
+    frame.setHandler(68, [this](FunctionCode) { showNormal(); });
+    frame.setHandler(64, [this](FunctionCode) { moveWindow(); });
+    frame.setHandler(65, [this](FunctionCode) { resizeWindow(); });
+    frame.setHandler(71, [this](FunctionCode) { maximizeExtra(); });
+    frame.setHandler(123, [this](FunctionCode) { toggleMaximizeExtra(); });
+    frame.setHandler(61, [this](FunctionCode) { moveSplitBar(-1); });
+    frame.setHandler(62, [this](FunctionCode) { moveSplitBar(+1); });
+    frame.setHandler(63, [this](FunctionCode) { centreSplitBar(); });
+    frame.setHandler(142, [this](FunctionCode) { splitBarToSide(); });
+    frame.setHandler(86, [this](FunctionCode) { moveBottomSplitBar(-1); });
+    frame.setHandler(87, [this](FunctionCode) { moveBottomSplitBar(+1); });
+    frame.setHandler(88, [this](FunctionCode) { defaultBottomSplitBar(); });
+    frame.setHandler(89, [this](FunctionCode) { scrollLog(-1); });
+    frame.setHandler(90, [this](FunctionCode) { scrollLog(+1); });
+    frame.setHandler(91, [this](FunctionCode) { clearLog(); });
+    frame.setHandler(135, [this](FunctionCode) { toggleSideView(); });
+}
+
 void CMainFrame::runFrameFunction(std::uint16_t code)
 {
-    switch (functionNumberOf(code)) {
-    case FunctionNumber::Exit:
-        exitFunction();
-        break;
-    case 23:
-        focusActivePane();
-        break;
-    case 34:
-        showMinimized();
-        break;
-    case 35:
-        showMaximized();
-        break;
-    case 68:
-        showNormal();
-        break;
-    case 64:
-        moveWindow();
-        break;
-    case 65:
-        resizeWindow();
-        break;
-    case 71:
-        maximizeExtra();
-        break;
-    case 123:
-        toggleMaximizeExtra();
-        break;
-    case 61:
-        moveSplitBar(-1);
-        break;
-    case 62:
-        moveSplitBar(1);
-        break;
-    case 63:
-        centreSplitBar();
-        break;
-    case 142:
-        splitBarToSide();
-        break;
-    case 86:
-        moveBottomSplitBar(-1);
-        break;
-    case 87:
-        moveBottomSplitBar(1);
-        break;
-    case 88:
-        defaultBottomSplitBar();
-        break;
-    case 89:
-        scrollLog(-1);
-        break;
-    case 90:
-        scrollLog(1);
-        break;
-    case 91:
-        clearLog();
-        break;
-    case 135:
-        toggleSideView();
-        break;
-    default:
-        break; // not the frame's, or not built yet
-    }
+    m_frameFunctions.runFrameFunction(code);
+}
+
+void CMainFrame::showStatusText(const QString &text)
+{
+    setStatusPaneText(kFirstStatusPaneId, text);
 }
 
 void CMainFrame::exitFunction()

@@ -3,6 +3,7 @@
 #include "app/SplitRatio.h"
 #include "fileops/OperationChannel.h"
 #include "fileops/ProgressMeter.h"
+#include "functions/FrameDispatcher.h"
 #include "functions/FunctionCode.h"
 #include "functions/WindowKind.h"
 #include "pane/ViewerHost.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -32,6 +34,7 @@ class CMessageLogView;
 class CStatusBarEx;
 class DirPaneView;
 class FrameViewer;
+class PaneFunctionsFrame;
 struct MainMenuItem;
 
 // The main window. It owns the fixed arrangement: an inner split of the
@@ -62,6 +65,14 @@ public:
     DirPaneView &paneView(int index) { return *m_views[size_t(index)]; }
     CInfoView &infoView(int index) { return *m_strips[size_t(index)]; }
 
+    // The frame-level functions, which the panes and the viewers hand on,
+    // and the pane functions; features register their handlers with them.
+    FrameDispatcher &frameFunctions() { return m_frameFunctions; }
+    PaneFunctionsFrame &paneFunctions() { return *m_paneFunctions; }
+
+    // The first status-bar pane's text, until the cursor moves.
+    void showStatusText(const QString &text);
+
     // Each pane opens its start directory (else the current folder), puts
     // its cursor on the start cursor name and, for the active pane when
     // opening is allowed, opens that entry.
@@ -69,7 +80,8 @@ public:
 
     // Makes pane index the active one and gives it the focus; the title
     // follows. With FilerOpt 0x2000000 the two columns swap their widths
-    // when the focus moves from the other pane.
+    // when the focus moves from the other pane. While a side view shows,
+    // the other side is the viewer: asking for the hidden pane focuses it.
     void activatePane(int index);
 
     // A command line handed over by another instance. Ignored (but taken)
@@ -159,7 +171,7 @@ public:
     void extraMaximize(bool on);
     bool isExtraMaximized() const;
 
-    // --- frame-level functions -------------------------------------------------
+    // --- frame-level functions (registered with frameFunctions()) -------------
     void exitFunction();                    // 1 from a pane: the side view closes, else the window
     void focusActivePane();                 // 23 from a viewer in the side view
     void moveSplitBar(int direction);       // 61 (-1), 62 (+1): one character of pane 0
@@ -197,6 +209,7 @@ private:
     };
 
     void buildClientArea();
+    void registerFrameFunctions();
     // The log's keys and focus, permanent or temporary.
     void connectLog();
     void buildMenus();
@@ -273,6 +286,8 @@ private:
     QHash<int, QList<QAction *>> m_actions;
     std::optional<WindowKind> m_menuKind;
 
+    FrameDispatcher m_frameFunctions;
+    std::unique_ptr<PaneFunctionsFrame> m_paneFunctions;
     OperationChannel m_channel;
     ProgressMeter m_progress;
     QElapsedTimer m_clock;

@@ -52,8 +52,18 @@ Result<QString> ListVirtualDirectory(ArchiveServices &services, CFileInfoArray &
 
     CFileInfoArray read;
     int order = 0;
-    if (!(readOptions & DirectoryReader::LeaveOutParent))
+    if (!(readOptions & DirectoryReader::LeaveOutParent)) {
         read.addParentEntry(0, order++);
+        // Its line shows the archive file's own times (the way out of it).
+        Result<platform::FileStatus> archive =
+            platform::fileSystem().status(outerPath, platform::FileSystem::Links::Follow);
+        if (archive) {
+            CFileInfo &parent = read.at(0);
+            parent.created = archive->created;
+            parent.accessed = archive->accessed;
+            parent.written = archive->written;
+        }
+    }
     for (; found == 0; found = module.FindNext(info)) {
         const bool isFolder = info.attributes & platform::FileAttribute::Directory;
         if ((readOptions & DirectoryReader::LeaveOutHidden) && (info.attributes & platform::FileAttribute::Hidden)) {

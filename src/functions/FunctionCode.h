@@ -35,6 +35,7 @@ constexpr int PageDown = 5;
 constexpr int Default = 10;
 constexpr int Mark = 13;
 constexpr int Attribute = 18;
+constexpr int ToUpperDirectory = 24;
 constexpr int JumpDrive = 27;
 constexpr int RegisteredDirectory = 29;
 constexpr int FirstCharacterJump = 30;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pane/MouseOptBit.h"
 #include "platform/Result.h"
 
 #include <cstdint>
@@ -7,13 +8,6 @@
 namespace vexo {
 
 class AppSettings;
-
-// MouseOpt bits.
-namespace MouseOptBit {
-constexpr std::uint16_t CtrlClickTogglesMark = 0x1;
-constexpr std::uint16_t ClickBelowClearsMarks = 0x2;
-constexpr std::uint16_t ReverseWheelZoom = 0x4;
-} // namespace MouseOptBit
 
 // The settings the mouse dialog edits, as plain values under the names of
 // their keys ([Dir], [Text], [Graph] and MouseOpt of [Option]).

@@ -5,6 +5,8 @@
 #include "pane/EntrySorter.h"
 #include "pane/HistoryStore.h"
 #include "pane/DisplayOptBit.h"
+#include "pane/MouseOptBit.h"
+#include "pane/PaneChange.h"
 #include "pane/PlacePath.h"
 #include "pane/ReadRunner.h"
 #include "pane/VirtualFolderSource.h"
@@ -18,6 +20,20 @@
 namespace vexo {
 
 namespace {
+
+// FilerOpt: the cursor steps from one end of the list to the other.
+constexpr std::uint32_t kCursorWrapsBit = 0x800000;
+
+// A size as a mark total counts it: rounded up to whole units; an unknown
+// size counts nothing.
+std::uint64_t roundedSize(const CFileInfo &entry, std::uint64_t unit)
+{
+    if (!entry.isSizeKnown())
+        return 0;
+    if (unit <= 1)
+        return entry.size;
+    return (entry.size / unit + (entry.size % unit ? 1 : 0)) * unit;
+}
 
 // Everything the file-system half of a change needs, copied so that it can
 // run on a worker thread, and what it found.
@@ -233,49 +249,204 @@ void CDirView::sortPane(std::uint16_t specification)
         m_cursor = underCursor->order;
 }
 
+std::uint64_t CDirView::countingUnit() const
+{
+    const int mode = m_services.settings.Option.SizeCalcMode;
+    if (mode != 1 && mode != 2)
+        return 1;
+    const FreeSpaceFigures &figures = mode == 1 || !m_other ? m_freeSpace : m_other->freeSpace();
+    return std::max<std::uint64_t>(1, figures.clusterSize());
+}
+
+std::uint64_t CDirView::countedSize(const CFileInfo &entry) const
+{
+    return roundedSize(entry, countingUnit());
+}
+
+void CDirView::applyMark(CFileInfo &entry, MarkMode mode, std::uint64_t unit)
+{
+    if (entry.isParent())
+        return;
+    const bool set = mode == MarkMode::Toggle ? !entry.mark : mode == MarkMode::Set;
+    if (set == bool(entry.mark))
+        return;
+    const std::uint64_t counted = roundedSize(entry, unit);
+    if (set) {
+        entry.mark = 1;
+        ++m_markCount;
+        m_markedTotal += counted;
+    } else {
+        entry.mark = 0;
+        --m_markCount;
+        // A size that grew since the mark was set (a refresh, another
+        // cluster rule) must not wrap the total around.
+        m_markedTotal -= std::min(m_markedTotal, counted);
+    }
+}
+
 void CDirView::markEntry(int index, MarkMode mode)
 {
     if (index < 0 || index >= m_entries.size())
         return;
-    CFileInfo &entry = m_entries[index];
-    if (entry.isParent())
+    applyMark(m_entries[index], mode, countingUnit());
+}
+
+void CDirView::markRange(int first, int last, MarkMode mode, bool includeDirectories)
+{
+    const int count = m_entries.size();
+    first = std::max(first, 0);
+    if (last < 0 || last >= count)
+        last = count - 1;
+    if (first >= count || last < first)
         return;
-    const bool set = mode == MarkMode::Toggle ? !entry.mark : mode == MarkMode::Set;
-    if (set && !entry.mark) {
-        entry.mark = 1;
-        ++m_markCount;
-        m_markedTotal += countedSize(entry);
-    } else if (!set && entry.mark) {
-        entry.mark = 0;
-        --m_markCount;
-        m_markedTotal -= countedSize(entry);
+    const std::uint64_t unit = countingUnit();
+    for (int i = first; i <= last; ++i) {
+        CFileInfo &entry = m_entries[i];
+        if (includeDirectories || !entry.isDirectory())
+            applyMark(entry, mode, unit);
+    }
+}
+
+bool CDirView::clearMarks()
+{
+    if (m_markCount == 0)
+        return false;
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_entries[i].mark = 0;
+    m_markCount = 0;
+    m_markedTotal = 0;
+    return true;
+}
+
+void CDirView::recountMarks()
+{
+    const std::uint64_t unit = countingUnit();
+    m_markCount = 0;
+    m_markedTotal = 0;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const CFileInfo &entry = m_entries[i];
+        if (entry.mark) {
+            ++m_markCount;
+            m_markedTotal += roundedSize(entry, unit);
+        }
+    }
+}
+
+QStringList CDirView::markedNames() const
+{
+    QStringList names;
+    names.reserve(m_markCount);
+    for (int i = 0; i < m_entries.size() && names.size() < m_markCount; ++i) {
+        if (m_entries[i].mark)
+            names.append(m_entries[i].name());
+    }
+    return names;
+}
+
+void CDirView::restoreMarks(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    // How many entries of each name are still to be marked, so that the
+    // list is walked once however many names come back.
+    QHash<QString, int> wanted;
+    wanted.reserve(names.size());
+    for (const QString &name : names)
+        ++wanted[name];
+    const std::uint64_t unit = countingUnit();
+    for (int i = 0; i < m_entries.size(); ++i) {
+        CFileInfo &entry = m_entries[i];
+        if (entry.mark)
+            continue;
+        const auto found = wanted.find(entry.name());
+        if (found == wanted.end() || *found == 0)
+            continue;
+        applyMark(entry, MarkMode::Set, unit);
+        --*found;
     }
 }
 
 int CDirView::markByMask(const CMultiWildName &mask)
 {
     int marked = 0;
+    const std::uint64_t unit = countingUnit();
     for (int i = 0; i < m_entries.size(); ++i) {
-        const CFileInfo &entry = m_entries[i];
+        CFileInfo &entry = m_entries[i];
         if (entry.mark || entry.isParent() || !mask.match(entry.name()))
             continue;
-        markEntry(i, MarkMode::Set);
+        applyMark(entry, MarkMode::Set, unit);
         ++marked;
     }
     return marked;
 }
 
-std::uint64_t CDirView::countedSize(const CFileInfo &entry) const
+void CDirView::compareMark(const CDirView &other, const CompareChoice &choice)
 {
-    if (!entry.isSizeKnown())
+    clearMarks();
+    // Exact names: Readme and README are two files. Filled from the end so
+    // that the first of equal names wins.
+    QHash<QString, int> theirs;
+    theirs.reserve(other.m_entries.size());
+    for (int i = other.m_entries.size() - 1; i >= 0; --i)
+        theirs.insert(other.m_entries[i].name(), i);
+    const std::uint64_t tolerance = std::uint64_t(std::max(0, m_services.settings.Option.FileDiffTime));
+    const std::uint64_t unit = countingUnit();
+    using SameName = CompareChoice::SameName;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        CFileInfo &entry = m_entries[i];
+        if (entry.isDirectory())
+            continue;
+        const auto found = theirs.constFind(entry.name());
+        bool mark = choice.markNew;
+        if (found != theirs.constEnd()) {
+            const CFileInfo &their = other.m_entries[*found];
+            // Unsigned: the gap between any two stored times fits, however
+            // absurd they are.
+            const std::uint64_t gap = entry.written >= their.written
+                ? std::uint64_t(entry.written) - std::uint64_t(their.written)
+                : std::uint64_t(their.written) - std::uint64_t(entry.written);
+            const int difference = gap <= tolerance ? 0 : entry.written > their.written ? 1 : -1;
+            switch (choice.sameName) {
+            case SameName::Newer: mark = difference > 0; break;
+            case SameName::Older: mark = difference < 0; break;
+            case SameName::SameTime: mark = difference == 0; break;
+            case SameName::SameSize: mark = entry.isSizeKnown() && their.isSizeKnown() && entry.size == their.size; break;
+            case SameName::All: mark = true; break;
+            case SameName::None: mark = false; break;
+            }
+        }
+        if (mark)
+            applyMark(entry, MarkMode::Set, unit);
+    }
+}
+
+unsigned CDirView::clickLine(int row, bool shift, bool ctrl)
+{
+    const std::uint16_t mouseOpt = m_services.settings.Option.MouseOpt;
+    if (row < 0 || row >= m_entries.size()) {
+        if ((mouseOpt & MouseOptBit::ClickBelowClearsMarks) && clearMarks())
+            return PaneChange::Marks | PaneChange::Lines;
         return 0;
-    const int mode = m_services.settings.Option.SizeCalcMode;
-    if (mode != 1 && mode != 2)
-        return entry.size;
-    const FreeSpaceFigures &figures = mode == 1 || !m_other ? m_freeSpace : m_other->freeSpace();
-    const std::uint64_t cluster = std::max<std::uint64_t>(1, figures.clusterSize());
-    const std::uint64_t clusters = entry.size / cluster + (entry.size % cluster ? 1 : 0);
-    return clusters * cluster;
+    }
+    unsigned changes = 0;
+    if (shift) {
+        markRange(std::min(row, m_cursor), std::max(row, m_cursor), MarkMode::Set, true);
+        changes |= PaneChange::Marks | PaneChange::Lines;
+    } else if (ctrl || (row == m_cursor && !(mouseOpt & MouseOptBit::CtrlClickTogglesMark))) {
+        markEntry(row, MarkMode::Toggle);
+        changes |= PaneChange::Marks | PaneChange::Lines;
+    }
+    // The clicked line is in view already: no scrolling under the pointer.
+    if (moveCursor(row - m_cursor, false, false))
+        changes |= PaneChange::Cursor | PaneChange::Lines;
+    return changes;
+}
+
+void CDirView::cycleSizeDisplay(int step)
+{
+    // Modes 2..5 as 0..3, stepped with wrapping both ways.
+    const int position = ((m_sizeDisplayMode - 2 + step) % 4 + 4) % 4;
+    m_sizeDisplayMode = position + 2;
 }
 
 void CDirView::setCursor(int index)
@@ -283,11 +454,51 @@ void CDirView::setCursor(int index)
     m_cursor = m_entries.isEmpty() ? 0 : std::clamp(index, 0, m_entries.size() - 1);
 }
 
+bool CDirView::moveCursor(int delta, bool allowWrap, bool keepInView)
+{
+    const int count = m_entries.size();
+    if (count == 0)
+        return false;
+    const int oldCursor = m_cursor;
+    const int oldTop = m_topLine;
+    const qint64 target = qint64(m_cursor) + delta;
+    const bool wraps = allowWrap && (m_services.settings.Option.FilerOpt & kCursorWrapsBit);
+    if (wraps && target < 0)
+        m_cursor = count - 1;
+    else if (wraps && target >= count)
+        m_cursor = 0;
+    else
+        m_cursor = int(std::clamp<qint64>(target, 0, count - 1));
+    if (keepInView)
+        scrollCursorIntoView();
+    return m_cursor != oldCursor || m_topLine != oldTop;
+}
+
+void CDirView::scrollCursorIntoView()
+{
+    const int margin = std::max(0, m_visibleLines - 2);
+    int top = m_topLine;
+    if (m_cursor < top)
+        top = m_cursor;
+    else if (m_cursor > top + margin)
+        top = m_cursor - margin;
+    top = std::min(top, std::max(0, m_entries.size() - m_visibleLines));
+    m_topLine = std::max(0, top);
+}
+
 const CFileInfo *CDirView::cursorEntry() const
 {
     if (m_cursor < 0 || m_cursor >= m_entries.size())
         return nullptr;
     return &m_entries.at(m_cursor);
+}
+
+QString CDirView::cursorFullPath() const
+{
+    const CFileInfo *entry = cursorEntry();
+    if (!entry)
+        return {};
+    return entry->isSpecial() ? entry->name() : m_path + entry->name();
 }
 
 bool CDirView::setCursorToName(const QString &name)
@@ -298,6 +509,7 @@ bool CDirView::setCursorToName(const QString &name)
     m_cursor = found;
     return true;
 }
+
 
 ChangeDirectoryResult CDirView::changeDirectory(const QString &path, const QString &maskText,
                                                 const ChangeDirectoryOptions &options)
@@ -423,18 +635,6 @@ ChangeDirectoryResult CDirView::changeDirectory(const QString &requested, const 
     return result;
 }
 
-void CDirView::recountMarks()
-{
-    m_markCount = 0;
-    m_markedTotal = 0;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        const CFileInfo &entry = m_entries[i];
-        if (!entry.mark)
-            continue;
-        ++m_markCount;
-        m_markedTotal += countedSize(entry);
-    }
-}
 
 void CDirView::enterListMode(const QString &path, CFileInfoArray &entries)
 {

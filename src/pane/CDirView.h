@@ -3,12 +3,15 @@
 #include "pane/CFileInfoArray.h"
 #include "pane/CMultiWildName.h"
 #include "pane/DirectoryReader.h"
+#include "pane/CompareChoice.h"
 #include "pane/FreeSpaceFigures.h"
 #include "platform/FileSystem.h"
 #include "platform/Result.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -80,13 +83,35 @@ public:
     platform::DriveType driveType() const { return m_driveType; }
 
     int cursor() const { return m_cursor; }
+    // Puts the cursor on index, clamped to the list, without scrolling.
     void setCursor(int index);
     int topLine() const { return m_topLine; }
     void setTopLine(int line) { m_topLine = line; }
     const CFileInfo *cursorEntry() const;
+    // The place of the cursor entry: path + name, or for a drive-list row or
+    // a network item the place it names. "" for an empty list.
+    QString cursorFullPath() const;
     // Puts the cursor on the entry named exactly name, else on one whose
     // name matches ignoring case, else leaves it; true when found.
     bool setCursorToName(const QString &name);
+
+    // Whole lines the view shows (at least 1); the view sets it when its
+    // height or line height changes.
+    int visibleLines() const { return m_visibleLines; }
+    void setVisibleLines(int lines) { m_visibleLines = std::max(1, lines); }
+    // The step of PageUp and PageDown: visible lines - 2, but at least 1.
+    int pageSize() const { return m_visibleLines < 3 ? 1 : m_visibleLines - 2; }
+    // Moves the cursor by delta. With allowWrap and FilerOpt 0x800000 a step
+    // below the first entry lands on the last and one past the last on the
+    // first; otherwise the index stops at the ends. keepInView scrolls as
+    // scrollCursorIntoView does. Nothing for an empty list; true when the
+    // cursor or the top line changed. O(1).
+    bool moveCursor(int delta, bool allowWrap, bool keepInView = true);
+    // Scrolls so that the cursor shows: above the top it becomes the top
+    // line; below line visible - 2 it comes to that line (one line of what
+    // follows stays in view), the top never passing the cursor nor the
+    // point where the last entry reaches the bottom line.
+    void scrollCursorIntoView();
 
     int markCount() const { return m_markCount; }
     std::uint64_t markedTotal() const { return m_markedTotal; }
@@ -94,25 +119,60 @@ public:
     // Sets, clears or toggles one entry's mark, keeping the count and the
     // total; the parent entry is never marked.
     void markEntry(int index, MarkMode mode);
+    // markEntry on first..last, skipping directories unless
+    // includeDirectories. first below 0 means 0; last below 0 or past the
+    // end means the last entry; nothing when first is past the end or last
+    // before first. O(n) with one size rule for the whole range.
+    void markRange(int first, int last, MarkMode mode, bool includeDirectories);
+    void markAll(MarkMode mode, bool includeDirectories) { markRange(0, -1, mode, includeDirectories); }
+    // Clears every mark; false when none was set.
+    bool clearMarks();
+    // Counts the marks and their total again from the entries.
+    void recountMarks();
+    // The marked entries' names in list order, and the way back after a
+    // fresh read: for each name the first unmarked entry named exactly so
+    // is marked (Readme and README are two files).
+    QStringList markedNames() const;
+    void restoreMarks(const QStringList &names);
     // Marks every entry, directories included, whose name mask accepts;
     // marks already set stay. Returns how many were newly marked.
     int markByMask(const CMultiWildName &mask);
+    // Compare marking against the other pane: every mark is cleared, then
+    // each entry that is not a directory is marked by choice, looking for
+    // the entry of exactly its name in other. Times within FileDiffTime
+    // seconds count as the same; "same size" needs both sizes known. When
+    // both panes show the same folder every file meets itself: same time
+    // and size, neither newer nor older.
+    void compareMark(const CDirView &other, const CompareChoice &choice);
     // What a marked entry adds to the total, by SizeCalcMode: its size, or
     // its size rounded up to this pane's or the other pane's cluster. An
     // unknown size adds nothing.
     std::uint64_t countedSize(const CFileInfo &entry) const;
 
+    // A left click on line row (-1 below the list) with the keys held, by
+    // MouseOpt: Shift marks from the cursor to row, directories included;
+    // Ctrl (or a click on the cursor line when Ctrl is not required)
+    // toggles row; then the cursor goes to row. Below the list the marks are
+    // cleared when MouseOpt 0x2 says so. Returns the PaneChange bits.
+    unsigned clickLine(int row, bool shift, bool ctrl);
+
     // Bit 0: thousands separators; the rest DispFileSize << 1 (2 bytes,
     // 4 kilobytes). From the settings at creation.
     int sizeDisplayMode() const { return m_sizeDisplayMode; }
     void setSizeDisplayMode(int mode) { m_sizeDisplayMode = mode; }
+    // Steps the size display through 2, 3, 4, 5 (bytes, bytes with
+    // separators, kilobytes, kilobytes with separators), wrapping at both
+    // ends. Not stored in the settings.
+    void cycleSizeDisplay(int step);
     const FreeSpaceFigures &freeSpace() const { return m_freeSpace; }
-    // Recomputes the mark count and the marked total from the mark bytes.
-    void recountMarks();
+    // Entries are shown with thumbnails (lines ThumbnailSize high).
+    bool isThumbnailMode() const { return m_thumbnailMode; }
+    void setThumbnailMode(bool on) { m_thumbnailMode = on; }
 
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
-    // The pane's own operation-running bit.
+    // The pane's own operation-running bit: while set the pane does not
+    // change place unless forced. Set it through WorkingScope.
     bool isOperationRunning() const { return m_operationRunning; }
     void setOperationRunning(bool running) { m_operationRunning = running; }
     bool isChanging() const { return m_changing; }
@@ -120,6 +180,25 @@ public:
     // The mounted file system holding the pane's folder (an empty record for
     // the drive list and the places outside the file system).
     const platform::MountPoint &mount() const { return m_mount; }
+    // Holds the operation-running bit for its lifetime, so that every way
+    // out of an operation clears it; nests.
+    class WorkingScope {
+    public:
+        explicit WorkingScope(CDirView &pane) : m_pane(pane), m_wasRunning(pane.m_operationRunning)
+        {
+            pane.m_operationRunning = true;
+        }
+        ~WorkingScope() { m_pane.m_operationRunning = m_wasRunning; }
+        WorkingScope(const WorkingScope &) = delete;
+        WorkingScope &operator=(const WorkingScope &) = delete;
+
+    private:
+        CDirView &m_pane;
+        bool m_wasRunning;
+    };
+
+    // The drive letters, as the last read saw them.
+    const DriveSlotTable &driveSlots() const { return m_services.driveSlots; }
 
     // The pane on the other side (for the checks that look at both).
     void setOtherPane(const CDirView *other) { m_other = other; }
@@ -188,6 +267,10 @@ public:
 
 private:
     ChangeDirectoryResult refreshList();
+    // What one marked byte of size counts as, by SizeCalcMode: 1, or a
+    // cluster size.
+    std::uint64_t countingUnit() const;
+    void applyMark(CFileInfo &entry, MarkMode mode, std::uint64_t unit);
 
     int m_index;
     PaneServices &m_services;
@@ -198,6 +281,7 @@ private:
     CFileInfoArray m_entries;
     int m_cursor = 0;
     int m_topLine = 0;
+    int m_visibleLines = 1;
     int m_markCount = 0;
     std::uint64_t m_markedTotal = 0;
     int m_sizeDisplayMode = 2;
@@ -206,6 +290,7 @@ private:
     int m_virtualKind = 0;
     int m_innermostKind = 0;
     bool m_listMode = false;
+    bool m_thumbnailMode = false;
     bool m_active = false;
     bool m_operationRunning = false;
     bool m_changing = false;

@@ -15,9 +15,12 @@
 #include "pane/IncrementalSearchDialog.h"
 #include "pane/LogDriveDialog.h"
 #include "pane/PaneChangeWatch.h"
+#include "pane/PaneChange.h"
+#include "pane/PaneInputHandler.h"
 #include "pane/PlacePath.h"
 #include "pane/SortDialog.h"
 #include "platform/Environment.h"
+#include "platform/ProcessLauncher.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
@@ -27,6 +30,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <cerrno>
 
@@ -41,6 +45,7 @@ constexpr int kTextFindMarkLabel = 193;
 constexpr int kTextBadExpression = 61300;
 constexpr int kTextNoMask = 61301;
 constexpr std::uint16_t kHorizontalScrollBar = 0x1;
+constexpr int kWheelNotch = 120; // eighths of a degree
 
 } // namespace
 
@@ -49,10 +54,7 @@ DirPaneView::DirPaneView(CDirView &pane, AppSettings &settings, HistoryStore &hi
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
-    const LogFont &logFont = settings.fonts[int(FontSlot::Dir)];
-    setFont(fontFromLogFont(logFont));
-    viewport()->setFont(font());
-    m_metrics = PaneFontMetrics::measure(font(), logFont.lfCharSet);
+    applyFont();
     setHorizontalScrollBarPolicy((settings.Option.ScrollBarFlag & kHorizontalScrollBar) ? Qt::ScrollBarAsNeeded
                                                                                           : Qt::ScrollBarAlwaysOff);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -64,6 +66,17 @@ DirPaneView::DirPaneView(CDirView &pane, AppSettings &settings, HistoryStore &hi
     connect(m_watch, &PaneChangeWatch::refreshWanted, this, [this] { refreshPane(false, true); });
     connect(m_watch, &PaneChangeWatch::folderGone, this, &DirPaneView::onFolderGone);
     connect(m_watch, &PaneChangeWatch::slowClose, this, &DirPaneView::warnSlowChangeCheck);
+}
+
+void DirPaneView::applyFont()
+{
+    const LogFont &logFont = m_settings.fonts[int(FontSlot::Dir)];
+    setFont(fontFromLogFont(logFont));
+    viewport()->setFont(font());
+    m_metrics = PaneFontMetrics::measure(font(), logFont.lfCharSet);
+    m_pane.setVisibleLines(visibleLines());
+    layOutColumns();
+    refreshView();
 }
 
 int DirPaneView::lineHeight() const
@@ -107,6 +120,35 @@ bool DirPaneView::changeDirectory(const QString &path, const CMultiWildName &mas
     return showChangeResult(result);
 }
 
+void DirPaneView::showChanges(unsigned changes)
+{
+    if (changes & PaneChange::Place) {
+        startWatching();
+        layOutColumns();
+        refreshView();
+        emit pathChanged(m_pane.index());
+        emit stripChanged(m_pane.index());
+        emit cursorMoved(m_pane.index());
+        return;
+    }
+    if (changes & PaneChange::Layout)
+        layOutColumns();
+    if (changes & (PaneChange::Cursor | PaneChange::Lines | PaneChange::Layout)) {
+        updateScrollBar();
+        viewport()->update();
+    }
+    if (changes & PaneChange::Marks)
+        emit stripChanged(m_pane.index());
+    if (changes & (PaneChange::Cursor | PaneChange::Status))
+        emit cursorMoved(m_pane.index());
+}
+
+void DirPaneView::scrollHorizontally(int characters)
+{
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(bar->value() + characters * m_metrics.averageCharWidth);
+}
+
 void DirPaneView::openCursorEntry(int parameter)
 {
     const CFileInfo *entry = m_pane.cursorEntry();
@@ -124,29 +166,35 @@ void DirPaneView::openCursorEntry(int parameter)
         changeDirectory(m_pane.path() + entry->name() + u'/');
         return;
     }
+    const QString file = m_pane.path() + entry->name();
+    if (m_pane.virtualKind() != 0) {
+        // A member: an archive inside is entered, anything else opens from
+        // a copy in the private work area.
+        if (m_pane.isEnterableAsFolder(file)) {
+            changeDirectory(file + PlacePath::kArchiveSeparator.toString());
+            return;
+        }
+        Result<QString> local = m_pane.extractForOpening(file);
+        if (!local) {
+            if (!local.error().isCancelled())
+                showPlaceError(local.error());
+            return;
+        }
+        if (Result<void> opened = platform::openWithAssociation(*local, QString()); !opened)
+            showSystemError(this, opened.error());
+        return;
+    }
     if (m_fileOpener) {
-        m_fileOpener(*this, parameter);
+        m_fileOpener(*this, parameter); // the file's type decides
         refreshView(); // the cursor may have moved on
         return;
     }
-    const QString file = m_pane.path() + entry->name();
     if (m_pane.isEnterableAsFolder(file)) {
         changeDirectory(file + PlacePath::kArchiveSeparator.toString());
         return;
     }
-    if (m_pane.virtualKind() != 0) {
-        // A member opens from a copy in the private work area.
-        Result<QString> local = m_pane.extractForOpening(file);
-        if (local)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(*local));
-        else if (!local.error().isCancelled() && m_pane.virtualErrorText(local.error()).isEmpty())
-            showSystemError(this, local.error());
-        else if (!local.error().isCancelled())
-            showErrorMessage(this, m_pane.virtualErrorText(local.error()));
-        return;
-    }
-    if (file.startsWith(u'/'))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (Result<void> opened = platform::openWithAssociation(file, m_pane.path()); !opened)
+        showSystemError(this, opened.error());
 }
 
 QPoint DirPaneView::popupPosition() const
@@ -180,37 +228,17 @@ void DirPaneView::setActive(bool active)
 
 void DirPaneView::refreshView()
 {
+    m_pane.scrollCursorIntoView();
     updateScrollBar();
-    const int lines = visibleLines();
-    int top = m_pane.topLine();
-    if (m_pane.cursor() < top)
-        top = m_pane.cursor();
-    else if (m_pane.cursor() >= top + lines)
-        top = m_pane.cursor() - lines + 1;
-    top = std::clamp(top, 0, std::max(0, m_pane.entries().size() - lines));
-    m_pane.setTopLine(top);
-    verticalScrollBar()->setValue(top);
     viewport()->update();
 }
 
 void DirPaneView::updateScrollBar()
 {
-    verticalScrollBar()->setRange(0, std::max(0, m_pane.entries().size() - visibleLines()));
-    verticalScrollBar()->setPageStep(visibleLines());
-}
-
-void DirPaneView::moveCursor(int index)
-{
-    m_pane.setCursor(index);
-    refreshView();
-    emit cursorMoved(m_pane.index());
-}
-
-void DirPaneView::markCursorAndMoveDown()
-{
-    m_pane.markEntry(m_pane.cursor(), CDirView::MarkMode::Toggle);
-    emit stripChanged(m_pane.index());
-    moveCursor(m_pane.cursor() + 1);
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, m_pane.entries().size() - visibleLines()));
+    bar->setPageStep(visibleLines());
+    bar->setValue(m_pane.topLine());
 }
 
 void DirPaneView::runSortDialog()
@@ -276,8 +304,7 @@ void DirPaneView::runFindMarkDialog()
     if (!maskFromDialog(dialog.text(), dialog.isRegularExpression(), mask))
         return;
     m_pane.markByMask(mask);
-    viewport()->update();
-    emit stripChanged(m_pane.index());
+    showChanges(PaneChange::Marks | PaneChange::Lines);
 }
 
 void DirPaneView::showDriveInformation()
@@ -302,6 +329,7 @@ void DirPaneView::scrollContentsBy(int, int)
 void DirPaneView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    m_pane.setVisibleLines(visibleLines());
     layOutColumns();
     refreshView();
 }
@@ -377,101 +405,75 @@ void DirPaneView::drawLine(QPainter &painter, int row, int y)
 
 void DirPaneView::keyPressEvent(QKeyEvent *event)
 {
-    if (BusyFlag::isSet())
+    if (m_input && m_input->keyPressed(m_pane.index(), *event))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void DirPaneView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (m_input)
+        m_input->keyReleased(m_pane.index(), *event);
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void DirPaneView::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (BusyFlag::isSet() || !m_input)
         return;
-    const int count = m_pane.entries().size();
-    const int page = std::max(1, visibleLines() - 1);
-    switch (event->key()) {
-    case Qt::Key_Up:
-        moveCursor(m_pane.cursor() - 1);
-        break;
-    case Qt::Key_Down:
-        moveCursor(m_pane.cursor() + 1);
-        break;
-    case Qt::Key_PageUp:
-        moveCursor(m_pane.cursor() - page);
-        break;
-    case Qt::Key_PageDown:
-        moveCursor(m_pane.cursor() + page);
-        break;
-    case Qt::Key_Home:
-        moveCursor(0);
-        break;
-    case Qt::Key_End:
-        moveCursor(count - 1);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        openCursorEntry();
-        break;
-    case Qt::Key_Backspace:
-        goToParent();
-        break;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        emit switchPaneRequested();
-        break;
-    case Qt::Key_Space:
-        markCursorAndMoveDown();
-        break;
-    case Qt::Key_S:
-        runSortDialog();
-        break;
-    case Qt::Key_F:
-        if (event->modifiers() == Qt::ControlModifier)
-            incrementalSearch();
-        else
-            runMaskDialog();
-        break;
-    case Qt::Key_M:
-        if (event->modifiers() & Qt::ControlModifier)
-            runFindMarkDialog();
-        break;
-    // The default keys of the place functions, until the key map drives
-    // the pane.
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if ((event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) == (Qt::ShiftModifier | Qt::ControlModifier))
-            stepHistory(event->key() == Qt::Key_Left ? +1 : -1);
-        break;
-    case Qt::Key_L:
-    case Qt::Key_F9:
-        if (!(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-            showDriveChangeDialog();
-        break;
-    case Qt::Key_0:
-        showDirectoryJumpDialog();
-        break;
-    case Qt::Key_1:
-        selectRegisteredDirectory();
-        break;
-    case Qt::Key_2:
-        selectHistoryDirectory();
-        break;
-    case Qt::Key_F5:
-        if (!(event->modifiers() & Qt::ShiftModifier))
-            refresh();
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-    }
+    // Fine-grained wheels and touchpads report parts of a notch.
+    m_wheelRemainder += event->angleDelta().y();
+    const int notches = m_wheelRemainder / kWheelNotch;
+    if (notches == 0)
+        return;
+    m_wheelRemainder -= notches * kWheelNotch;
+    const PaneScroll scroll = m_input->wheelTurned(m_pane.index(), event->modifiers(), notches);
+    if (scroll.lines != 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + scroll.lines);
+    if (scroll.characters != 0)
+        scrollHorizontally(scroll.characters);
 }
 
 void DirPaneView::mousePressEvent(QMouseEvent *event)
 {
+    if (BusyFlag::isSet())
+        return;
     setFocus();
     const int row = rowAt(int(event->position().y()));
-    if (row >= 0)
-        moveCursor(row);
+    switch (event->button()) {
+    case Qt::LeftButton: {
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        showChanges(m_pane.clickLine(row, modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier));
+        break;
+    }
+    case Qt::RightButton:
+        // The context menus come with the shell operations; the cursor
+        // already goes to the entry they will act on.
+        if (row >= 0 && m_pane.moveCursor(row - m_pane.cursor(), false, false))
+            showChanges(PaneChange::Cursor);
+        break;
+    case Qt::MiddleButton:
+        if (m_input)
+            m_input->middleButtonPressed(m_pane.index());
+        break;
+    default:
+        break;
+    }
 }
 
 void DirPaneView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (BusyFlag::isSet() || event->button() != Qt::LeftButton)
+        return;
     const int row = rowAt(int(event->position().y()));
-    if (row >= 0) {
-        moveCursor(row);
-        openCursorEntry(1); // the type's own command, never the popup
-    }
+    if (row < 0)
+        return;
+    if (m_pane.moveCursor(row - m_pane.cursor(), false, false))
+        showChanges(PaneChange::Cursor);
+    if (m_input)
+        m_input->entryDoubleClicked(m_pane.index());
 }
 
 // --- places, histories and refresh ---------------------------------------
@@ -512,14 +514,8 @@ bool DirPaneView::showChangeResult(const ChangeDirectoryResult &result)
             showPopup(registered.menuItems(group ? group->number : RegisteredDirectoryList::kNoParent));
         return true;
     }
-    if (result.changed) {
-        startWatching();
-        layOutColumns();
-        refreshView();
-        emit pathChanged(m_pane.index());
-        emit stripChanged(m_pane.index());
-        emit cursorMoved(m_pane.index());
-    }
+    if (result.changed)
+        showChanges(PaneChange::Place);
     return result.changed;
 }
 

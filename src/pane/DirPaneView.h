@@ -14,10 +14,12 @@ namespace vexo {
 class AppSettings;
 class PaneChangeWatch;
 class HistoryStore;
+class PaneInputHandler;
 
 // Draws one pane's entries line by line (name, extension column, size
 // right-aligned, date, in the colours of the entry, the cursor bar on the
-// active pane) and turns keys and clicks into calls on its CDirView. Keeps
+// active pane). Clicks become calls on its CDirView; keys, the wheel, the
+// middle button and double clicks go to the input handler. Keeps
 // no copy of the entries: it paints the visible rows straight from the
 // model; glyph widths are measured once per font and the columns once per
 // width or list change. UI thread.
@@ -27,6 +29,18 @@ public:
     DirPaneView(CDirView &pane, AppSettings &settings, HistoryStore &history, QWidget *parent = nullptr);
 
     CDirView &pane() { return m_pane; }
+
+    // Where keys, the wheel, the middle button and double clicks go.
+    void setInputHandler(PaneInputHandler *handler) { m_input = handler; }
+
+    // Shows what changed in the pane (PaneChange bits): columns, scroll
+    // position, lines, and the signals for the strip, the status text and
+    // the title.
+    void showChanges(unsigned changes);
+    // Scrolls sideways by characters (negative: left).
+    void scrollHorizontally(int characters);
+    // Takes the directory font of the settings again (after a zoom).
+    void applyFont();
 
     // Changes the pane's place and shows the outcome: the new list, or the
     // system-error box with the path tried.
@@ -65,7 +79,6 @@ public:
     void runMaskDialog();        // File Mask
     void runFindMarkDialog();    // Find Mark
     void showDriveInformation(); // Drive Information
-    void markCursorAndMoveDown(); // Mark
 
     // The pane on the other side, refreshed with this one when both show
     // the same place.
@@ -101,7 +114,6 @@ public:
 signals:
     void focusEntered(int paneIndex);
     void pathChanged(int paneIndex);
-    void switchPaneRequested();
     // The marks, the list or the place changed: the strip shows new counts.
     void stripChanged(int paneIndex);
     void cursorMoved(int paneIndex);
@@ -109,6 +121,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -123,7 +137,7 @@ private:
     bool maskFromDialog(const QString &text, bool regularExpression, CMultiWildName &mask);
     int lineHeight() const;
     int visibleLines() const;
-    void moveCursor(int index);
+    // The scroll bar follows the list and the pane's top line.
     void updateScrollBar();
     int rowAt(int y) const;
     // Shows what a change of place ended in: the error box, a group's
@@ -146,9 +160,11 @@ private:
     PaneChangeWatch *m_watch = nullptr;
     bool m_slowCheckWarned = false;
     HistoryStore &m_history;
+    PaneInputHandler *m_input = nullptr;
     PaneFontMetrics m_metrics;
     ColumnLayout m_columns;
     FileOpener m_fileOpener;
+    int m_wheelRemainder = 0; // eighths of a degree short of a notch
 };
 
 } // namespace vexo

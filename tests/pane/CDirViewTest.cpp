@@ -256,3 +256,186 @@ TEST_F(CDirViewTest, SortingKeepsTheCursorOnItsEntryAndMarksCountKnownSizes)
     EXPECT_EQ(pane.countedSize(pane.entries()[pane.entries().indexOfName(u"b.txt"_qs)]), cluster);
     EXPECT_EQ(pane.countedSize(pane.entries()[pane.entries().indexOfName(u"Makefile"_qs)]), 0u);
 }
+
+TEST_F(CDirViewTest, MarkedTotalsFollowTheSizeRule)
+{
+    // Clusters by folder: 4096 bytes here, 512 in the other pane's folder.
+    struct Clusters : platform::PosixFileSystem {
+        QString smallFolder;
+        Result<platform::VolumeSpace> volumeSpace(const QString &path) override
+        {
+            platform::VolumeSpace space;
+            space.totalBytes = 1 << 30;
+            space.blockSize = path.startsWith(smallFolder) ? 512 : 4096;
+            return space;
+        }
+    } fs;
+    fs.smallFolder = dir.path() + u"sub/"_qs;
+    platform::ScopedFileSystemOverride override(fs);
+    dir.writeFile("one", "1");
+    dir.writeFile("cluster-and-one", QByteArray(4097, 'x'));
+    PaneServices otherServices{settings, history, driveSlots, runner, {}};
+    CDirView other(1, otherServices);
+    pane.setOtherPane(&other);
+    ASSERT_TRUE(other.changeDirectory(dir.path() + u"sub/"_qs).changed);
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    const int unknown = pane.entries().indexOfName(u"A.txt"_qs);
+    pane.entries()[unknown].size = kUnknownSize;
+
+    struct Row {
+        const char *name;
+        int sizeCalcMode;
+        const char16_t *file;
+        std::uint64_t counted;
+    };
+    const Row rows[] = {
+        {"plain-size", 0, u"one", 1},
+        {"rounded-to-own-cluster", 1, u"one", 4096},
+        {"empty-file-counts-nothing", 1, u"Makefile", 0},
+        {"one-byte-over-a-cluster", 1, u"cluster-and-one", 8192},
+        {"rounded-to-the-other-panes-cluster", 2, u"one", 512},
+        {"unknown-size-counts-nothing", 1, u"A.txt", 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.Option.SizeCalcMode = std::uint16_t(row.sizeCalcMode);
+        const int index = pane.entries().indexOfName(QString::fromUtf16(row.file));
+        pane.markEntry(index, CDirView::MarkMode::Set);
+        EXPECT_EQ(pane.markedTotal(), row.counted);
+        pane.markEntry(index, CDirView::MarkMode::Toggle);
+        EXPECT_EQ(pane.markedTotal(), 0u);
+        EXPECT_EQ(pane.markCount(), 0);
+    }
+
+    // A size that grew after marking (a refresh, another rule) takes away no
+    // more than the total holds.
+    settings.Option.SizeCalcMode = 0;
+    const int one = pane.entries().indexOfName(u"one"_qs);
+    pane.markEntry(one, CDirView::MarkMode::Set);
+    pane.entries()[one].size = 100;
+    pane.markEntry(one, CDirView::MarkMode::Clear);
+    EXPECT_EQ(pane.markedTotal(), 0u);
+}
+
+TEST_F(CDirViewTest, CompareMarkingMatchesExactNamesAndTheChosenRule)
+{
+    test::TempDir there;
+    struct File {
+        const char *name;
+        QByteArray hereContent;
+        std::int64_t hereTime;
+        QByteArray thereContent; // empty name in there: missing
+        std::int64_t thereTime;
+    };
+    const File files[] = {
+        {"same.txt", "x", 1000, "x", 1000},      {"newer.txt", "aa", 2000, "aaa", 1000},
+        {"older.txt", "bb", 1000, "b", 2000},    {"near.txt", "cccc", 1002, "c", 1000},
+        {"size.txt", "12345", 3000, "54321", 5000}, {"only.txt", "o", 1000, {}, 0},
+        {"Readme", "r", 1000, {}, 0},
+    };
+    for (const File &file : files) {
+        dir.writeFile(file.name, file.hereContent);
+        dir.setWriteTime(file.name, file.hereTime);
+        if (!file.thereContent.isEmpty()) {
+            there.writeFile(file.name, file.thereContent);
+            there.setWriteTime(file.name, file.thereTime);
+        }
+    }
+    there.writeFile("README", "r"); // another file than Readme
+    there.makeFolder("sub");
+    settings.Option.FileDiffTime = 2;
+    PaneServices otherServices{settings, history, driveSlots, runner, {}};
+    CDirView other(1, otherServices);
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+
+    using SameName = CompareChoice::SameName;
+    struct Row {
+        const char *name;
+        bool sameFolder;
+        CompareChoice choice;
+        QStringList marked; // in list order
+    };
+    const QStringList newFiles{u"A.txt"_qs, u"b.txt"_qs, u".hidden"_qs, u"Makefile"_qs, u"only.txt"_qs, u"Readme"_qs};
+    const Row rows[] = {
+        {"newer-and-new", false, {SameName::Newer, true}, newFiles + QStringList{u"newer.txt"_qs}},
+        {"older", false, {SameName::Older, false}, {u"older.txt"_qs, u"size.txt"_qs}},
+        {"same-time-within-two-seconds", false, {SameName::SameTime, false}, {u"near.txt"_qs, u"same.txt"_qs}},
+        {"same-size", false, {SameName::SameSize, false}, {u"same.txt"_qs, u"size.txt"_qs}},
+        {"all-but-directories", false, {SameName::All, false},
+         {u"near.txt"_qs, u"newer.txt"_qs, u"older.txt"_qs, u"same.txt"_qs, u"size.txt"_qs}},
+        {"only-new", false, {SameName::None, true}, newFiles},
+        {"same-folder-nothing-is-newer", true, {SameName::Newer, true}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(other.changeDirectory(row.sameFolder ? dir.path() : there.path()).changed);
+        pane.markAll(CDirView::MarkMode::Set, true); // compare marking starts afresh
+        pane.compareMark(other, row.choice);
+        QStringList marked = pane.markedNames();
+        QStringList expected = row.marked;
+        marked.sort();
+        expected.sort();
+        EXPECT_EQ(marked, expected);
+        const std::uint64_t total = pane.markedTotal();
+        pane.recountMarks();
+        EXPECT_EQ(pane.markedTotal(), total);
+    }
+    // Against the same folder every file meets itself.
+    pane.compareMark(other, {SameName::SameTime, true});
+    EXPECT_EQ(pane.markCount(), pane.entries().size() - 3); // all but "..", "notes:" and "sub"
+}
+
+TEST_F(CDirViewTest, ClicksMarkAndMoveByTheMouseOptions)
+{
+    // Entries: "..", "notes:", "sub", ".hidden", "A.txt", "b.txt", "Makefile".
+    struct Row {
+        const char *name;
+        std::uint16_t mouseOpt;
+        int cursor;
+        QStringList marked;
+        int row; // -1: below the list
+        bool shift;
+        bool ctrl;
+        QStringList expectedMarked;
+        int expectedCursor;
+    };
+    const Row rows[] = {
+        {"shift-click-below-marks-from-the-cursor-with-directories", 3, 1, {}, 4, true, false,
+         {u"notes:"_qs, u"sub"_qs, u".hidden"_qs, u"A.txt"_qs}, 4},
+        {"shift-click-above-the-cursor", 3, 5, {}, 2, true, false, {u"sub"_qs, u".hidden"_qs, u"A.txt"_qs, u"b.txt"_qs}, 2},
+        {"shift-click-keeps-marks-set", 3, 4, {u"A.txt"_qs}, 5, true, false, {u"A.txt"_qs, u"b.txt"_qs}, 5},
+        {"ctrl-click-toggles", 3, 0, {u"b.txt"_qs}, 5, false, true, {}, 5},
+        {"plain-click-only-moves-when-ctrl-is-required", 3, 5, {}, 5, false, false, {}, 5},
+        {"click-on-the-cursor-line-toggles", 2, 5, {}, 5, false, false, {u"b.txt"_qs}, 5},
+        {"click-elsewhere-only-moves", 2, 0, {}, 5, false, false, {}, 5},
+        {"click-below-clears", 3, 2, {u"A.txt"_qs}, -1, false, false, {}, 2},
+        {"click-below-keeps-marks-without-the-option", 1, 2, {u"A.txt"_qs}, -1, false, false, {u"A.txt"_qs}, 2},
+    };
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.Option.MouseOpt = row.mouseOpt;
+        pane.clearMarks();
+        pane.restoreMarks(row.marked);
+        pane.setCursor(row.cursor);
+        pane.clickLine(row.row, row.shift, row.ctrl);
+        EXPECT_EQ(pane.markedNames(), row.expectedMarked);
+        EXPECT_EQ(pane.cursor(), row.expectedCursor);
+    }
+}
+
+TEST_F(CDirViewTest, MarksComeBackByExactNameAfterAFreshRead)
+{
+    dir.writeFile("Readme");
+    dir.writeFile("README");
+    ASSERT_TRUE(pane.changeDirectory(dir.path()).changed);
+    pane.markEntry(pane.entries().indexOfName(u"README"_qs), CDirView::MarkMode::Set);
+    pane.markEntry(pane.entries().indexOfName(u"b.txt"_qs), CDirView::MarkMode::Set);
+    const QStringList marked = pane.markedNames();
+    const std::uint64_t total = pane.markedTotal();
+    ASSERT_TRUE(pane.changeDirectory(dir.path(), u"*.*"_qs, {.force = true}).changed);
+    EXPECT_EQ(pane.markCount(), 0);
+    pane.restoreMarks(marked + QStringList{u"gone"_qs});
+    EXPECT_EQ(pane.markedNames(), (QStringList{u"b.txt"_qs, u"README"_qs}));
+    EXPECT_EQ(pane.markedTotal(), total);
+}

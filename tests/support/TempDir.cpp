@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ftw.h>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,13 @@ void TempDir::makeFifo(const QByteArray &relativeName) const
     const std::string path = (encodedPath() + relativeName).toStdString();
     makeParents(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void TempDir::setWriteTime(const QByteArray &relativeName, std::int64_t seconds) const
+{
+    const std::string path = (encodedPath() + relativeName).toStdString();
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
 } // namespace vexo::test

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace vexo::test {
 
 // A fresh folder below the system's temporary folder, removed with all it
@@ -23,6 +25,8 @@ public:
     void makeFolder(const QByteArray &relativeName) const;
     void makeSymlink(const QByteArray &target, const QByteArray &relativeName) const;
     void makeFifo(const QByteArray &relativeName) const;
+    // Sets the last-write time of an item (seconds since 1970 UTC).
+    void setWriteTime(const QByteArray &relativeName, std::int64_t seconds) const;
 
 private:
     QString m_path;
