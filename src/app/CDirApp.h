@@ -39,6 +39,8 @@ public:
     void exitInstance();
 
     const QString &programDirectory() const { return m_programDirectory; }
+    // The main window once initInstance() made it.
+    CMainFrame *mainFrame() const { return m_frame.get(); }
     const QString &baseName() const { return m_baseName; }
 
     // Built-in Japanese, or the English catalogue beside the program.

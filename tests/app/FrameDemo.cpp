@@ -1,0 +1,88 @@
+// The real program with a logged operation of its own, for looking at the
+// frame and for the end-to-end run. With --log-demo N, once the window
+// shows, a thread writes N entries to the log as an operation does (each
+// line continued with "  ... Copied", with progress), then ends its
+// session. The program prints "waiting <lines> <last line>" when the log
+// waits to be closed and "closed" when it went, then ends. Without the
+// option it is the program itself.
+#include "app/CDirApp.h"
+#include "app/CMainFrame.h"
+#include "fileops/CMessageLogView.h"
+#include "platform/FileName.h"
+#include "platform/Environment.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+using namespace vexo;
+
+namespace {
+
+void runOperation(OperationChannel &channel, int entries)
+{
+    channel.beginLogSession();
+    for (int i = 0; i < entries && !channel.isCancelRequested(); ++i) {
+        channel.appendLog(QStringLiteral("/demo/file%1.txt").arg(i), true);
+        channel.reportProgress(1000, 0, 0);
+        for (int done = 250; done <= 1000; done += 250) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            channel.reportProgress(1000, done, 0);
+        }
+        channel.appendLog(QStringLiteral("  ... Copied"), false);
+    }
+    channel.endLogSession();
+    channel.showPrompt();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QStringList arguments;
+    int entries = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--log-demo") == 0 && i + 1 < argc) {
+            entries = std::atoi(argv[++i]);
+            continue;
+        }
+        arguments.append(platform::decodeFileName(argv[i], qsizetype(std::strlen(argv[i]))));
+    }
+    AppSettings settings;
+    CDirApp app(settings, platform::programFilePath(QString::fromLocal8Bit(argv[0])), arguments);
+    if (!app.initInstance())
+        return 0;
+    CMainFrame &frame = *app.mainFrame();
+    std::thread worker;
+    QTimer watch;
+    int stage = 0;
+    if (entries >= 0) {
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (stage == 0 && frame.isVisible()) {
+                worker = std::thread(runOperation, std::ref(frame.operationChannel()), entries);
+                stage = 1;
+            } else if (stage == 1 && (frame.sessionFlags() & SessionFlag::WaitingForClose) && frame.messageLog()) {
+                const MessageLog &log = frame.messageLog()->log();
+                std::printf("waiting %d %s\n", log.count(), qPrintable(log.line(log.count() - 1)));
+                std::fflush(stdout);
+                stage = 2;
+            } else if (stage == 2 && !frame.messageLog()) {
+                std::printf("closed\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            }
+        });
+        watch.start(50);
+    }
+    const int result = application.exec();
+    if (worker.joinable())
+        worker.join();
+    app.exitInstance();
+    return result;
+}
