@@ -5,7 +5,7 @@
 #include "app/CStatusBarEx.h"
 #include "app/CommandLine.h"
 #include "app/FrameLayout.h"
-#include "app/MainMenuTable.h"
+#include "app/MainMenu.h"
 #include "app/PaneFunctionsFrame.h"
 #include "app/StartPlacement.h"
 #include "fileops/CMessageLogView.h"
@@ -21,11 +21,9 @@
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -86,8 +84,9 @@ CMainFrame::CMainFrame(CDirApp &app, CDirDoc &document)
     m_statusBar = new CStatusBarEx(this);
     setStatusBar(m_statusBar);
     connect(m_statusBar, &CStatusBarEx::sessionButtonPressed, this, &CMainFrame::pressSessionButton);
-    buildMenus();
-    setMenuKind(WindowKind::Dir);
+    m_menu = new MainMenu(*menuBar(), *this, [this](const MainMenuItem &item) { runMenuCommand(item); });
+    m_menu->setKind(WindowKind::Dir);
+    m_menu->setChecked(MenuCommand::SideView, m_sideViewSwitch);
     setTitle({});
     restoreGeometryFromSettings();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
@@ -180,58 +179,6 @@ void CMainFrame::connectLog()
 
 // --- menus ----------------------------------------------------------------------
 
-void CMainFrame::buildMenus()
-{
-    for (QList<QMenu *> &menus : m_menus) {
-        qDeleteAll(menus);
-        menus.clear();
-    }
-    m_actions.clear();
-    for (int kind = 0; kind < kWindowKindCount; ++kind) {
-        for (const MainMenuPopup &popup : mainMenuOf(WindowKind(kind))) {
-            auto *menu = new QMenu(uiText(popup.titleId), this);
-            for (const MainMenuItem &item : popup.items)
-                addMenuAction(menu, item);
-            m_menus[size_t(kind)].append(menu);
-        }
-    }
-    updateSideViewChecks();
-}
-
-void CMainFrame::addMenuAction(QMenu *menu, const MainMenuItem &item)
-{
-    if (item.command == 0) {
-        menu->addSeparator();
-        return;
-    }
-    QAction *action = menu->addAction(uiText(item.command));
-    action->setCheckable(item.checkable);
-    action->setData(item.command);
-    connect(action, &QAction::triggered, this, [this, item] { runMenuCommand(item); });
-    m_actions[item.command].append(action);
-}
-
-void CMainFrame::setMenuKind(WindowKind kind)
-{
-    if (m_menuKind == kind)
-        return;
-    m_menuKind = kind;
-    menuBar()->clear();
-    for (QMenu *menu : m_menus[size_t(kind)])
-        menuBar()->addMenu(menu);
-}
-
-QList<QAction *> CMainFrame::menuActions(int command) const
-{
-    return m_actions.value(command);
-}
-
-void CMainFrame::updateSideViewChecks()
-{
-    for (QAction *action : menuActions(MenuCommand::SideView))
-        action->setChecked(m_sideViewSwitch);
-}
-
 void CMainFrame::runMenuCommand(const MainMenuItem &item)
 {
     if (BusyFlag::isSet())
@@ -262,8 +209,9 @@ void CMainFrame::runOnActiveView(FunctionCode code)
 {
     // A viewer's menu goes to its own dispatcher; the panes' to the active
     // pane's.
-    if (m_menuKind && *m_menuKind != WindowKind::Dir) {
-        if (FrameViewer *shown = viewer(ViewKind(int(*m_menuKind))))
+    const std::optional<WindowKind> kind = m_menu->kind();
+    if (kind && *kind != WindowKind::Dir) {
+        if (FrameViewer *shown = viewer(ViewKind(int(*kind))))
             shown->runFunction(code);
         return;
     }
@@ -272,11 +220,17 @@ void CMainFrame::runOnActiveView(FunctionCode code)
 
 void CMainFrame::retranslate()
 {
-    const std::optional<WindowKind> kind = m_menuKind;
-    m_menuKind.reset();
-    menuBar()->clear();
-    buildMenus();
-    setMenuKind(kind.value_or(WindowKind::Dir));
+    m_menu->retranslate();
+}
+
+void CMainFrame::setMenuKind(WindowKind kind)
+{
+    m_menu->setKind(kind);
+}
+
+std::optional<WindowKind> CMainFrame::menuKind() const
+{
+    return m_menu->kind();
 }
 
 void CMainFrame::onFocusChanged(QWidget *now)
@@ -1193,7 +1147,7 @@ void CMainFrame::toggleMaximizeExtra()
 void CMainFrame::toggleSideView()
 {
     m_sideViewSwitch = !m_sideViewSwitch;
-    updateSideViewChecks();
+    m_menu->setChecked(MenuCommand::SideView, m_sideViewSwitch);
     if (const std::optional<ViewKind> shown = currentViewerKind())
         showView(*shown);
 }

@@ -9,7 +9,6 @@
 #include "pane/ViewerHost.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -20,8 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
-class QMenu;
 class QSplitter;
 class QStackedLayout;
 
@@ -34,6 +31,7 @@ class CMessageLogView;
 class CStatusBarEx;
 class DirPaneView;
 class FrameViewer;
+class MainMenu;
 class PaneFunctionsFrame;
 struct MainMenuItem;
 
@@ -190,9 +188,9 @@ public:
     // --- menus ----------------------------------------------------------------
     // Sets the main menu of kind (only when it differs from the one set).
     void setMenuKind(WindowKind kind);
-    std::optional<WindowKind> menuKind() const { return m_menuKind; }
-    // The actions of command in the current language's menus.
-    QList<QAction *> menuActions(int command) const;
+    std::optional<WindowKind> menuKind() const;
+    // The menus of the window kinds (their actions, check marks).
+    MainMenu &mainMenu() { return *m_menu; }
 
 signals:
     void sessionButtonPressed();
@@ -212,8 +210,6 @@ private:
     void registerFrameFunctions();
     // The log's keys and focus, permanent or temporary.
     void connectLog();
-    void buildMenus();
-    void addMenuAction(QMenu *menu, const MainMenuItem &item);
     void runMenuCommand(const MainMenuItem &item);
     void runOnActiveView(FunctionCode code);
     void restoreGeometryFromSettings();
@@ -222,7 +218,6 @@ private:
     void showCursorStatus(int index);
     bool openingAllowed() const;
     void onFocusChanged(QWidget *now);
-    void updateSideViewChecks();
 
     // ShowView's parts.
     ViewerSlot &slot(ViewKind kind) { return m_viewers[size_t(int(kind) - 1)]; }
@@ -282,9 +277,7 @@ private:
     bool m_frameReady = false;
     bool m_laidOut = false; // the splitters have had their first real sizes
 
-    std::array<QList<QMenu *>, kWindowKindCount> m_menus;
-    QHash<int, QList<QAction *>> m_actions;
-    std::optional<WindowKind> m_menuKind;
+    MainMenu *m_menu = nullptr;
 
     FrameDispatcher m_frameFunctions;
     std::unique_ptr<PaneFunctionsFrame> m_paneFunctions;

@@ -110,7 +110,7 @@ void CMessageLogView::paintEvent(QPaintEvent *event)
     const int height = lineHeight();
     const int ascent = fontMetrics().ascent();
     const int first = firstVisibleLine();
-    const int from = std::max(first, first + event->rect().top() / height);
+    const int from = first + std::max(0, event->rect().top()) / height;
     const int to = std::min(m_log.count() - 1, first + event->rect().bottom() / height);
     for (int line = from; line <= to; ++line) {
         // Names that are not UTF-8 show their stray bytes as U+FFFD.
