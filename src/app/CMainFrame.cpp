@@ -106,6 +106,11 @@ CMainFrame::~CMainFrame()
     m_channel.setWakeUp({});
     if (m_escapeFilterInstalled)
         qApp->removeEventFilter(this);
+    // The widgets go after this body, and the focus moves as they do: what
+    // they signal must not reach a frame that is half gone.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void CMainFrame::buildClientArea()

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 
@@ -359,4 +360,21 @@ TEST_F(CMainFrameTest, TitleAndStatusPanes)
     EXPECT_EQ(frame->statusPaneText(57345), longText);
     frame->showWorkText(1);
     EXPECT_EQ(frame->statusPaneText(57345), uiText(243));
+}
+
+TEST_F(CMainFrameTest, ExtraMaximizeGoesByTheWindowStateNotItsGeometry)
+{
+    makeFrame();
+    frame->runFrameFunction(71); // a normal window is maximised
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_FALSE(frame->isExtraMaximized());
+    frame->runFrameFunction(71); // a maximised one loses caption, menu and status bar
+    EXPECT_TRUE(frame->isExtraMaximized());
+    EXPECT_FALSE(frame->menuBar()->isVisible());
+    EXPECT_FALSE(frame->statusBarEx().isVisible());
+    frame->runFrameFunction(123); // back to the normal window
+    EXPECT_FALSE(frame->isExtraMaximized());
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_TRUE(frame->menuBar()->isVisible());
+    EXPECT_TRUE(frame->statusBarEx().isVisible());
 }
