@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReadableFile.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -144,6 +145,11 @@ public:
     // before it is opened: looking at a FIFO never blocks, a device is never
     // opened.
     virtual Result<QByteArray> readFileHead(const QString &path, std::int64_t maxBytes) = 0;
+
+    // Opens a regular file for reads at any offset (the viewer's windows).
+    // A FIFO, socket, device or folder is refused (EINVAL, EISDIR) without
+    // blocking; a symbolic link is followed to a regular file.
+    virtual Result<std::unique_ptr<ReadableFile>> openForReading(const QString &path) = 0;
 
     // Replaces path with data so that a reader sees the old or the new file,
     // never a part: a temporary file in the same folder, fsync, rename. A link

@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 #include "platform/MountTable.h"
+#include "platform/PosixReadableFile.h"
 
 #include <QHash>
 
@@ -326,6 +327,11 @@ Result<QByteArray> PosixFileSystem::readFileHead(const QString &path, std::int64
     }
     data.truncate(filled);
     return data;
+}
+
+Result<std::unique_ptr<ReadableFile>> PosixFileSystem::openForReading(const QString &path)
+{
+    return PosixReadableFile::open(path);
 }
 
 Result<void> PosixFileSystem::replaceFile(const QString &path, const QByteArray &data)
