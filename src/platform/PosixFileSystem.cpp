@@ -297,21 +297,10 @@ Result<QByteArray> PosixFileSystem::readFile(const QString &path, std::int64_t m
 
 Result<QByteArray> PosixFileSystem::readFileHead(const QString &path, std::int64_t maxBytes)
 {
-    const QByteArray encoded = encodeFileName(path);
-    struct stat before;
-    if (::lstat(encoded.constData(), &before) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(before.st_mode))
-        return Error::fromErrno(S_ISDIR(before.st_mode) ? EISDIR : EINVAL, path);
-    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    if (handle.get() < 0)
-        return Error::fromErrno(errno, path);
-    // The name may have been replaced between the look and the open.
-    struct stat st;
-    if (::fstat(handle.get(), &st) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino)
-        return Error::fromErrno(EINVAL, path);
+    Result<int> fd = PosixReadableFile::openDescriptor(path, Links::NoFollow);
+    if (!fd)
+        return fd.error();
+    FileHandle handle(*fd);
     QByteArray data(qsizetype(std::max<std::int64_t>(0, std::min<std::int64_t>(maxBytes, 1 << 24))), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < data.size()) {

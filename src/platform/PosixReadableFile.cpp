@@ -38,26 +38,41 @@ int openNoFollow(const QByteArray &encoded)
 
 } // namespace
 
-Result<std::unique_ptr<ReadableFile>> PosixReadableFile::open(const QString &path)
+Result<int> PosixReadableFile::openDescriptor(const QString &path, FileSystem::Links links)
 {
     const QByteArray encoded = encodeFileName(path);
-    // Looked at before it is opened: opening a device can have effects of
-    // its own (a tape rewinds).
+    // Looked at before it is opened: opening a FIFO would wait for a writer,
+    // opening a device can have effects of its own (a tape rewinds).
     struct stat before;
-    if (::stat(encoded.constData(), &before) != 0)
+    const int looked = links == FileSystem::Links::Follow ? ::stat(encoded.constData(), &before)
+                                                          : ::lstat(encoded.constData(), &before);
+    if (looked != 0)
         return Error::fromErrno(errno, path);
     if (!S_ISREG(before.st_mode))
         return Error::fromErrno(S_ISDIR(before.st_mode) ? EISDIR : EINVAL, path);
-    const int fd = openNoFollow(encoded);
+    const int fd = links == FileSystem::Links::Follow ? openNoFollow(encoded) : ::open(encoded.constData(), kOpenFlags);
     if (fd < 0)
         return Error::fromErrno(errno, path);
     // The name may have been replaced between the look and the open.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Error::fromErrno(error, path);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino) {
         ::close(fd);
         return Error::fromErrno(EINVAL, path);
     }
-    return std::unique_ptr<ReadableFile>(new PosixReadableFile(fd, path));
+    return fd;
+}
+
+Result<std::unique_ptr<ReadableFile>> PosixReadableFile::open(const QString &path)
+{
+    Result<int> fd = openDescriptor(path, FileSystem::Links::Follow);
+    if (!fd)
+        return fd.error();
+    return std::unique_ptr<ReadableFile>(new PosixReadableFile(*fd, path));
 }
 
 PosixReadableFile::PosixReadableFile(int handle, QString path) : m_handle(handle), m_path(std::move(path)) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "platform/ReadableFile.h"
 
 #include <QString>
@@ -18,6 +19,12 @@ public:
     // blocks or reacts to the open. A symbolic link is followed to its
     // target, which must be a regular file.
     static Result<std::unique_ptr<ReadableFile>> open(const QString &path);
+
+    // The descriptor under open, for the readers of whole files: looks at
+    // the item first, opens it only when it is a regular file (with
+    // Links::NoFollow a link is refused, EINVAL), and checks that what was
+    // opened is what was looked at. The caller closes the descriptor.
+    static Result<int> openDescriptor(const QString &path, FileSystem::Links links);
 
     ~PosixReadableFile() override;
     PosixReadableFile(const PosixReadableFile &) = delete;

@@ -339,13 +339,20 @@ bool CTextData::isInMemory() const
     return m_source && m_source->isInMemory();
 }
 
-Result<ByteSpan> CTextData::mapRange(std::uint64_t offset, std::size_t length)
+std::optional<ByteSpan> CTextData::directRange(std::uint64_t offset, std::size_t &length) const
 {
     if (!m_source || offset >= m_fileSize)
         return ByteSpan{};
     length = std::size_t(std::min<std::uint64_t>({length, m_fileSize - offset, kWindowSize}));
     if (const std::uint8_t *block = m_source->memory())
         return ByteSpan{block + offset, length};
+    return std::nullopt;
+}
+
+Result<ByteSpan> CTextData::mapRange(std::uint64_t offset, std::size_t length)
+{
+    if (const std::optional<ByteSpan> direct = directRange(offset, length))
+        return *direct;
     const std::uint64_t held = m_window.start() + m_window.size();
     if (m_window.size() > 0 && offset >= m_window.start() && offset < held
         && (offset + length <= held || held >= m_fileSize))
@@ -366,11 +373,8 @@ Result<ByteSpan> CTextData::mapRange(std::uint64_t offset, std::size_t length)
 
 Result<ByteSpan> CTextData::mapTemporaryRange(std::uint64_t offset, std::size_t length)
 {
-    if (!m_source || offset >= m_fileSize)
-        return ByteSpan{};
-    length = std::size_t(std::min<std::uint64_t>({length, m_fileSize - offset, kWindowSize}));
-    if (const std::uint8_t *block = m_source->memory())
-        return ByteSpan{block + offset, length};
+    if (const std::optional<ByteSpan> direct = directRange(offset, length))
+        return *direct;
     Result<ByteSpan> window = m_temporaryWindow.fill(*m_source, offset, length);
     if (!window)
         return Error::fromErrno(window.error().errorCode, m_path, TextViewTextId::FailedToMapFile);

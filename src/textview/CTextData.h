@@ -217,6 +217,9 @@ private:
     void startPass();
     void stopPass();
     bool usesTab4(const QString &path) const;
+    // A range that needs no window (past the end: empty; a document in
+    // memory: the block), with length shortened to the file and a window.
+    std::optional<ByteSpan> directRange(std::uint64_t offset, std::size_t &length) const;
 
     const AppSettings &m_settings;
     CTextPosHistory &m_history;

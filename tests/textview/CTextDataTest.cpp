@@ -447,25 +447,15 @@ TEST_F(CTextDataTest, OpensAnArchiveMemberFromMemory)
 
 TEST_F(CTextDataTest, RefusesWhatIsNoRegularFileAtOnce)
 {
+    // The kinds of items are the platform's test; here: the document says
+    // which text to show and stays closed.
     dir.makeFifo("pipe");
-    dir.makeFolder("folder");
-    struct Case {
-        const char *name;
-        QString path;
-        int error;
-    };
-    const Case cases[] = {
-        {"fifo", dir.path() + "pipe", EINVAL},
-        {"device", QStringLiteral("/dev/zero"), EINVAL},
-        {"folder", dir.path() + "folder", EISDIR},
-        {"missing", dir.path() + "missing", ENOENT},
-    };
-    for (const Case &row : cases) {
-        SCOPED_TRACE(row.name);
-        Result<void> opened = data.open(row.path);
+    for (const QString &path : {dir.path() + "pipe", QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        Result<void> opened = data.open(path);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().messageId, TextViewTextId::CantOpen);
-        EXPECT_EQ(opened.error().errorCode, row.error);
+        EXPECT_EQ(opened.error().errorCode, EINVAL);
         EXPECT_FALSE(data.isOpen());
         EXPECT_FALSE(data.isRunning());
     }
