@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textview/LayoutEnd.h"
 #include "textview/TextCode.h"
 
 #include <atomic>
@@ -11,16 +12,6 @@ namespace vexo {
 
 class TextLineTable;
 class TextSource;
-
-// How a layout pass ended.
-enum class LayoutEnd : std::uint8_t {
-    Running,
-    Complete,        // every byte laid out
-    Aborted,         // stopped on request
-    TooManySegments, // the table is full or out of memory; what was laid out stays
-    ReadFailed,      // a read failed (readError says why); what was laid out stays
-    FileShrank,      // the file ended before its size said; laid out to where it ends
-};
 
 // What a pass reports while it runs: written by the pass, read by the
 // document from any thread.

@@ -428,6 +428,34 @@ TEST_F(CTextDataTest, ASecondOpenStopsTheRunningPassBeforeTheTableIsReused)
     expectContiguous(4);
 }
 
+TEST_F(CTextDataTest, ReadsTheTableWhileThePassAppendsToIt)
+{
+    QByteArray content;
+    for (int i = 0; content.size() < 20 << 20; ++i)
+        content += QByteArray::number(i) + " a line of text\n";
+    dir.writeFile("lines", content);
+    ASSERT_TRUE(data.open(dir.path() + "lines").ok());
+    ASSERT_TRUE(data.waitForLayout(100, std::nullopt, {}));
+    EXPECT_GT(data.lineCount(), 100);
+    char16_t out[64];
+    int looks = 0;
+    while (data.isRunning() || looks == 0) {
+        const std::int64_t count = data.lineCount();
+        const TextLineOfs_t last = *data.segment(count - 1);
+        EXPECT_EQ(data.findSegment(last.offset + 1).index, count - 1);
+        Result<DecodedSegment> decoded = data.decodeSegment(count - 1, out, 64, 0);
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(decoded->endKind & DecodedSegment::kLineBreak, DecodedSegment::kLineBreak);
+        ++looks;
+    }
+    // An offset the pass has not reached yet is waited for.
+    ASSERT_TRUE(data.open(dir.path() + "lines").ok());
+    const std::uint64_t nearEnd = std::uint64_t(content.size()) - 3;
+    const CTextData::SegmentPosition found = data.findSegmentWaiting(nearEnd, [] { return true; });
+    EXPECT_EQ(data.segmentOffset(found.index) + found.offsetInSegment, nearEnd);
+    EXPECT_EQ(content.at(qsizetype(data.segmentOffset(found.index)) - 1), '\n');
+}
+
 TEST_F(CTextDataTest, OpensAnArchiveMemberFromMemory)
 {
     ASSERT_TRUE(data.openMemory("/a.zip\\\\docs/x.c", "int x;\n\treturn;\n").ok());
