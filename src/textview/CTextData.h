@@ -131,9 +131,10 @@ public:
     // has not reached offset yet: the last segment so far, offset 0.
     SegmentPosition findSegment(std::uint64_t offset) const;
 
-    // Called about every 100 ms while a wait lasts; returning false gives up
-    // the wait (the view pumps its events, shows that it waits, and asks
-    // its cancel prompt here).
+    // Called before each step of a wait (a step lasts at most 100 ms; the
+    // pass wakes it sooner as it goes); returning false gives up the wait.
+    // The view pumps its events here, shows that it waits after 500 ms and
+    // asks its cancel prompt.
     using KeepWaiting = std::function<bool()>;
     // findSegment after waiting until the pass has laid out offset or ended;
     // a cancelled wait gives the last segment so far, offset 0.
