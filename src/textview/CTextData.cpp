@@ -89,9 +89,6 @@ Result<void> CTextData::openMemory(const QString &path, QByteArray block, const 
 
 void CTextData::prepare(const QString &path, const TextOpenRequest &request)
 {
-    m_shared.lineEndKinds.store(0, std::memory_order_relaxed);
-    m_shared.hasControlCharacters.store(false, std::memory_order_relaxed);
-    m_shared.widestLine.store(0, std::memory_order_relaxed);
     m_changedFlags = 0;
     m_rememberedTopLine = 0;
 
@@ -155,7 +152,7 @@ Result<void> CTextData::start(std::uint64_t size)
     m_fileSize = size;
     // The gutter of the fitted width needs the size.
     setWidth(m_widthSetting);
-    m_table.reset(size);
+    resetLayout();
     if (size == 0)
         return {};
     if (Result<ByteSpan> first = mapRange(0, 1); !first)
@@ -189,7 +186,7 @@ Result<void> CTextData::relayout(bool rereadSize)
         m_window.clear();
         m_temporaryWindow.clear();
     }
-    m_table.reset(m_fileSize);
+    resetLayout();
     if (m_fileSize > 0)
         startPass();
     return {};
@@ -197,10 +194,11 @@ Result<void> CTextData::relayout(bool rereadSize)
 
 // --- the pass ----------------------------------------------------------------
 
-void CTextData::startPass()
+void CTextData::resetLayout()
 {
     // Every pass measures the file anew: breaks, widths and control bytes
     // depend on the code and the tab size it runs with.
+    m_table.reset(m_fileSize);
     m_shared.lineEndKinds.store(0, std::memory_order_relaxed);
     m_shared.hasControlCharacters.store(false, std::memory_order_relaxed);
     m_shared.widestLine.store(0, std::memory_order_relaxed);
@@ -208,6 +206,11 @@ void CTextData::startPass()
     m_shared.kanjiOutFinal.store('J', std::memory_order_relaxed);
     m_shared.readError.store(0, std::memory_order_relaxed);
     m_shared.laidOutBytes.store(0, std::memory_order_relaxed);
+    m_shared.end.store(LayoutEnd::Complete, std::memory_order_relaxed);
+}
+
+void CTextData::startPass()
+{
     m_shared.abortRequested.store(false, std::memory_order_relaxed);
     m_shared.end.store(LayoutEnd::Running, std::memory_order_relaxed);
     m_shared.running.store(true, std::memory_order_release);

@@ -215,6 +215,8 @@ signals:
 private:
     void prepare(const QString &path, const TextOpenRequest &request);
     Result<void> start(std::uint64_t size);
+    // Empties the table and what a pass measures, for a new pass or none.
+    void resetLayout();
     void startPass();
     void stopPass();
     bool usesTab4(const QString &path) const;

@@ -625,6 +625,11 @@ TEST_F(CTextDataTest, EndsThePassAtAFailedOrShortReadAndKeepsWhatItHas)
             EXPECT_EQ(last.offset + last.length, row.from) << "laid out to where the file ends now";
         }
     }
+    // The next file starts clean: an empty one has no pass to report.
+    layOut("", 80, -1, -1, "empty");
+    EXPECT_EQ(data.layoutEnd(), LayoutEnd::Complete);
+    EXPECT_EQ(data.readError(), 0);
+
     failing.from = 0;
     failing.error = EIO;
     dir.writeFile("other", "abc");
