@@ -25,12 +25,13 @@ using Clock = std::chrono::steady_clock;
 // Bytes at the end of a window that are left to the next one: the longest
 // character (a 6-byte UTF-8 sequence) and a CR LF pair in UTF-16 fit, so no
 // character is classified from a part of its bytes.
-constexpr std::uint64_t kWindowTail = 8;
+constexpr std::size_t kWindowTail = 8;
+constexpr std::size_t kMaxSegmentBytes = TextLayoutPass::kMaxSegmentBytes;
 // Bytes the detector looks ahead of an undecided byte.
 constexpr std::size_t kDetectorLookahead = 80;
 // What must be buffered ahead of a segment's start for it to be laid out as
 // if the whole window were there.
-constexpr std::size_t kLookahead = TextLayoutPass::kMaxSegmentBytes + kDetectorLookahead + kWindowTail;
+constexpr std::size_t kLookahead = kMaxSegmentBytes + kDetectorLookahead + kWindowTail;
 constexpr std::size_t kReadStep = 0x100000;
 constexpr std::int64_t kPublishEvery = 1024;
 constexpr std::chrono::milliseconds kNotifyInterval{50};
@@ -197,14 +198,20 @@ bool walkSegment(PassState &pass, SegmentWalk &w)
             // Runs of multi-byte characters: while every character has all
             // its bytes in sight, the classifier needs no count of what is
             // available and the loop no more than the columns.
-            if (d[i] >= 0x80 && available - i > kWindowTail) {
-                const std::size_t runLimit = std::min(startLimit, available - kWindowTail);
+            // Past the last of these limits a character could pass the
+            // window's end or the largest segment.
+            const std::size_t runLimit = std::min(
+                {startLimit, available > kWindowTail ? available - kWindowTail : 0, kMaxSegmentBytes - kWindowTail});
+            if (d[i] >= 0x80 && i < runLimit) {
                 bool full = false;
+                bool zeroColumns = false;
                 while (i < runLimit && d[i] >= 0x80) {
                     const ClassifiedChar c = classifyAs<Code>(d + i, kWindowTail, state);
                     const int charWidth = charColumns(c.charClass);
-                    if (charWidth == 0)
-                        break; // a byte-order mark: the general path below
+                    if (charWidth == 0) {
+                        zeroColumns = true; // a byte-order mark: the general path below
+                        break;
+                    }
                     if (charWidth == 2 && width > 1 && columns + 2 > width) {
                         full = true;
                         break;
@@ -216,8 +223,8 @@ bool walkSegment(PassState &pass, SegmentWalk &w)
                 }
                 if (full)
                     break;
-                if (i >= runLimit || d[i] < 0x80 || columns >= width)
-                    continue;
+                if (!zeroColumns)
+                    continue; // the loop head decides, and the general path takes a character at a limit
             }
         }
         ClassifiedChar c;
@@ -231,7 +238,7 @@ bool walkSegment(PassState &pass, SegmentWalk &w)
                 recheck = true;
             }
         }
-        if (i + c.length > TextLayoutPass::kMaxSegmentBytes)
+        if (i + c.length > kMaxSegmentBytes)
             break;
         const CharClass k = c.charClass;
         const int charWidth = charColumns(k);

@@ -494,6 +494,14 @@ TEST_F(CTextDataTest, LaysOutHostileContentWithinTheTable)
     QByteArray escapes;
     for (int i = 0; i < 30000; ++i)
         escapes += "\x1b$B";
+    // Byte-order marks take no columns either; the kana after them are off
+    // by one byte from the largest segment's end.
+    QByteArray marksThenKana;
+    for (int i = 0; i < 20999; ++i)
+        marksThenKana += "\xef\xbb\xbf";
+    marksThenKana += 'x';
+    for (int i = 0; i < 2000; ++i)
+        marksThenKana += "\xe3\x81\x82";
     struct Case {
         const char *name;
         QByteArray content;
@@ -506,6 +514,7 @@ TEST_F(CTextDataTest, LaysOutHostileContentWithinTheTable)
         // Zero-column escapes would make one endless segment: cut at the
         // largest length a segment holds, on a character boundary.
         {"only-escapes", escapes, 80, {65535, 90000 - 65535}},
+        {"marks-then-kana", marksThenKana, 10000, {65533, 68998 - 65533}},
         {"utf16-odd-byte-count", QByteArray("\xff\xfe" "a\0b\0c", 7), 80, {7}},
     };
     for (const Case &row : cases) {
