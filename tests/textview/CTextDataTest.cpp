@@ -9,6 +9,7 @@
 #include "textview/CTextPosHistory.h"
 #include "textview/LineEndKinds.h"
 #include "textview/LineStartState.h"
+#include "textview/TextCodeDetector.h"
 #include "textview/TextViewTextId.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <limits>
@@ -141,6 +143,128 @@ TEST_F(CTextDataTest, CutsLinesIntoSegmentsByColumns)
         EXPECT_EQ(data.widestLine(), row.widest);
         expectContiguous(std::uint64_t(row.content.size()));
         EXPECT_EQ(data.layoutEnd(), LayoutEnd::Complete);
+    }
+}
+
+// The layout as the rules say it, one classification per character and no
+// shortcut, for a text that fits one window.
+struct ReferenceLayout {
+    std::vector<TextLineOfs_t> segments;
+    TextCode code = TextCode::Auto;
+    std::uint16_t lineEnds = 0;
+    bool control = false;
+    std::int64_t widest = 0;
+};
+
+ReferenceLayout layOutByCharacters(const QByteArray &bytes, int width, int tabSize, TextCode code)
+{
+    const auto *d = reinterpret_cast<const std::uint8_t *>(bytes.constData());
+    const std::size_t size = std::size_t(bytes.size());
+    ReferenceLayout out;
+    TextCodeDetector detector(code, 1);
+    detector.applyByteOrderMark(d, size);
+    std::uint16_t state = kBegins;
+    std::int32_t line = 0;
+    std::int64_t lineWidth = 0;
+    for (std::size_t pos = 0; pos < size;) {
+        TextLineOfs_t segment{pos, line, 0, state};
+        state &= ~kBegins;
+        int columns = 0;
+        std::size_t i = pos;
+        bool broken = false;
+        while (columns < width && i < size) {
+            const ClassifiedChar c = detector.classify(d + i, size - i, state);
+            if (i - pos + c.length > 65535)
+                break;
+            const int charWidth = charColumns(c.charClass);
+            if (charWidth == 2) {
+                if (width > 1 && columns + 2 > width)
+                    break;
+                columns += 2;
+            } else if (charWidth == 1) {
+                ++columns;
+            } else if (endsLine(c.charClass)) {
+                out.lineEnds |= LineEndKinds::kindOf(c.charClass, d[i]);
+                ++line;
+                broken = true;
+                i += c.length;
+                break;
+            } else if (c.charClass == CharClass::Tab || c.charClass == CharClass::Utf16Tab) {
+                columns = (columns / tabSize + 1) * tabSize;
+            } else if (c.charClass == CharClass::JisKanjiIn) {
+                state |= kKanji;
+            } else if (c.charClass == CharClass::JisKanjiOut) {
+                state &= ~kKanji;
+            }
+            i += c.length;
+        }
+        segment.length = std::uint16_t(i - pos);
+        out.segments.push_back(segment);
+        lineWidth += columns;
+        if (broken) {
+            out.widest = std::max(out.widest, lineWidth);
+            lineWidth = 0;
+            state = (state & ~kDeferred) | kBegins;
+        }
+        pos = i;
+    }
+    out.code = detector.code();
+    out.control = detector.hasControlCharacters();
+    return out;
+}
+
+TEST_F(CTextDataTest, LaysOutAsACharacterByCharacterWalkDoes)
+{
+    // Pieces of every kind the classifiers tell apart, long runs included,
+    // strung together at random.
+    const QByteArray pieces[] = {
+        "a", "word ", "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ", "\t", "\n", "\r", "\r\n", "\n\r", "\f",
+        "\x1a", QByteArray(1, '\0'), "\x01", "\x1b", "\x1b$B", "\x1b(B", "\x1b$", "\xef\xbb\xbf", "\xff\xfe",
+        "\xe3\x81\x82", "\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88", "\xef\xbd\xb1", "\xf0\x9f\x98\x80",
+        "\x82\xa0", "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9", "\xb1", "\xa4\xa2\xa4\xa4", "\x8e\xb1",
+        "\x80", "\xfd", "\xc3", "$\"", QByteArray("A\0", 2), QByteArray("\r\0\n\0", 4), QByteArray("\0\xd8", 2),
+    };
+    const TextCode codes[] = {TextCode::Auto,  TextCode::ShiftJis, TextCode::Jis,    TextCode::Euc,
+                              TextCode::Utf8,  TextCode::Utf16Le,  TextCode::Utf16Be};
+    const int widths[] = {1, 2, 3, 7, 80};
+    std::uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int round = 0; round < 12; ++round) {
+        QByteArray text;
+        // Text of one kind at a time now and then, so that detection and
+        // the fast paths have long stretches to work on.
+        const std::size_t kinds = round % 3 == 0 ? std::size(pieces) : 1 + next() % 8;
+        const std::size_t first = next() % std::size(pieces);
+        while (text.size() < 3000) {
+            const std::size_t k = kinds == std::size(pieces) ? next() % kinds : (first + next() % kinds) % std::size(pieces);
+            text += pieces[k];
+            if (next() % 4 == 0)
+                text += pieces[next() % 3];
+        }
+        for (const TextCode code : codes) {
+            for (const int width : widths) {
+                SCOPED_TRACE(testing::Message() << "round " << round << " code " << int(code) << " width " << width);
+                const ReferenceLayout expected = layOutByCharacters(text, width, 3, code);
+                TextOpenRequest request;
+                request.width = width;
+                request.tabSize = 3;
+                request.textCode = int(code);
+                ASSERT_TRUE(data.openMemory("/t", text, request).ok());
+                waitForPass();
+                const std::vector<TextLineOfs_t> got = segments();
+                ASSERT_EQ(got.size(), expected.segments.size());
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    ASSERT_EQ(got[i].offset, expected.segments[i].offset) << "segment " << i;
+                    ASSERT_EQ(got[i].length, expected.segments[i].length) << "segment " << i;
+                    ASSERT_EQ(got[i].logicalLine, expected.segments[i].logicalLine) << "segment " << i;
+                    ASSERT_EQ(got[i].startState, expected.segments[i].startState) << "segment " << i;
+                }
+                EXPECT_EQ(int(data.textCode()), int(expected.code));
+                EXPECT_EQ(data.lineEndKinds(), expected.lineEnds);
+                EXPECT_EQ(data.hasControlCharacters(), expected.control);
+                EXPECT_EQ(data.widestLine(), expected.widest);
+            }
+        }
     }
 }
 
