@@ -236,14 +236,14 @@ CDirView::CDirView(int index, PaneServices &services)
     m_sizeDisplayMode = (option.DispFileSize == 2 ? 4 : 2) | ((option.FilerOpt & DisplayOptBit::SizeSeparators) ? 1 : 0);
 }
 
-void CDirView::sortPane(std::uint16_t specification)
+void CDirView::sortPane(std::uint16_t sortOrder)
 {
     if (m_path.isEmpty())
         return;
     // The cursor follows its entry, not its old position: after a masked
     // read or a refresh order numbers and positions need not agree.
     const CFileInfo *underCursor = cursorEntry();
-    if (!sortEntries(m_entries, SortSpecification(specification)))
+    if (!sortEntries(m_entries, SortSpecification(sortOrder)))
         return;
     if (underCursor)
         m_cursor = underCursor->order;

@@ -74,11 +74,11 @@ public:
     // else the virtual kind.
     int innermostVirtualKind() const { return m_innermostKind; }
     std::uint16_t sort() const { return m_sort; }
-    void setSort(std::uint16_t specification) { m_sort = specification; }
-    // Reorders the entries by specification (see sortEntries), the cursor
+    void setSort(std::uint16_t sortOrder) { m_sort = sortOrder; }
+    // Reorders the entries by sort order (see sortEntries), the cursor
     // staying on the entry it was on. Nothing for the drive list. Does not
     // change the pane's sort.
-    void sortPane(std::uint16_t specification);
+    void sortPane(std::uint16_t sortOrder);
     bool isListMode() const { return m_listMode; }
     platform::DriveType driveType() const { return m_driveType; }
 

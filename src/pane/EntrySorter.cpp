@@ -68,10 +68,10 @@ int compareKey(const CFileInfo &a, const CFileInfo &b, SortKey key, const platfo
 }
 
 // The effective secondary key: none when it repeats the primary.
-SortKey secondaryOf(SortSpecification specification)
+SortKey secondaryOf(SortSpecification sortOrder)
 {
-    const SortKey primary = specification.primaryKey();
-    const SortKey secondary = specification.secondaryKey();
+    const SortKey primary = sortOrder.primaryKey();
+    const SortKey secondary = sortOrder.secondaryKey();
     return primary == SortKey::None || secondary == primary ? SortKey::None : secondary;
 }
 
@@ -150,12 +150,12 @@ constexpr unsigned kMostKeyThreads = 4;
 // Fills records[first, last) for members[first, last), keys into arena.
 void buildRecords(std::vector<SortRecord> &records, std::size_t first, std::size_t last,
                   const std::vector<std::unique_ptr<CFileInfo>> &entries, const std::vector<std::uint32_t> &members,
-                  SortSpecification specification, std::vector<std::uint8_t> &arena)
+                  SortSpecification sortOrder, std::vector<std::uint8_t> &arena)
 {
-    const SortKey primary = specification.primaryKey();
-    const SortKey secondary = secondaryOf(specification);
+    const SortKey primary = sortOrder.primaryKey();
+    const SortKey secondary = secondaryOf(sortOrder);
     // The collator of this thread: collators are not shared across threads.
-    const platform::LocaleCollator &collator = platform::LocaleCollator::forLocale(specification.numbersAsNumbers());
+    const platform::LocaleCollator &collator = platform::LocaleCollator::forLocale(sortOrder.numbersAsNumbers());
     for (std::size_t i = first; i < last; ++i) {
         const CFileInfo &entry = *entries[members[i]];
         SortRecord &record = records[i];
@@ -192,7 +192,7 @@ void buildRecords(std::vector<SortRecord> &records, std::size_t first, std::size
 // that built them) and sorts them. Large lists build their keys on a few
 // threads: building dominates the cost.
 void sortGroup(std::vector<SortRecord> &records, const std::vector<std::unique_ptr<CFileInfo>> &entries,
-               const std::vector<std::uint32_t> &members, SortSpecification specification,
+               const std::vector<std::uint32_t> &members, SortSpecification sortOrder,
                std::vector<std::vector<std::uint8_t>> &arenas)
 {
     records.assign(members.size(), SortRecord{});
@@ -203,7 +203,7 @@ void sortGroup(std::vector<SortRecord> &records, const std::vector<std::unique_p
     const std::size_t chunk = (members.size() + threads - 1) / threads;
     if (threads == 1) {
         arenas[0].reserve(members.size() * 24);
-        buildRecords(records, 0, members.size(), entries, members, specification, arenas[0]);
+        buildRecords(records, 0, members.size(), entries, members, sortOrder, arenas[0]);
     } else {
         std::atomic<bool> outOfMemory{false};
         std::vector<std::thread> workers;
@@ -213,7 +213,7 @@ void sortGroup(std::vector<SortRecord> &records, const std::vector<std::unique_p
             workers.emplace_back([&, t, first, last] {
                 try {
                     arenas[t].reserve((last - first) * 24);
-                    buildRecords(records, first, last, entries, members, specification, arenas[t]);
+                    buildRecords(records, first, last, entries, members, sortOrder, arenas[t]);
                 } catch (const std::bad_alloc &) {
                     outOfMemory = true;
                 }
@@ -224,29 +224,29 @@ void sortGroup(std::vector<SortRecord> &records, const std::vector<std::unique_p
         if (outOfMemory)
             throw std::bad_alloc();
     }
-    const SortKey primary = specification.primaryKey();
+    const SortKey primary = sortOrder.primaryKey();
     std::sort(records.begin(), records.end(),
-              RecordOrder(isTextKey(primary), secondaryOf(specification), specification.descending()));
+              RecordOrder(isTextKey(primary), secondaryOf(sortOrder), sortOrder.descending()));
 }
 
 } // namespace
 
-int compareEntries(const CFileInfo &left, const CFileInfo &right, SortSpecification specification)
+int compareEntries(const CFileInfo &left, const CFileInfo &right, SortSpecification sortOrder)
 {
-    const CFileInfo &a = specification.descending() ? right : left;
-    const CFileInfo &b = specification.descending() ? left : right;
-    const platform::LocaleCollator &collator = platform::LocaleCollator::forLocale(specification.numbersAsNumbers());
-    const SortKey primary = specification.primaryKey();
+    const CFileInfo &a = sortOrder.descending() ? right : left;
+    const CFileInfo &b = sortOrder.descending() ? left : right;
+    const platform::LocaleCollator &collator = platform::LocaleCollator::forLocale(sortOrder.numbersAsNumbers());
+    const SortKey primary = sortOrder.primaryKey();
     if (int result = compareKey(a, b, primary, collator))
         return result;
-    if (int result = compareKey(a, b, secondaryOf(specification), collator))
+    if (int result = compareKey(a, b, secondaryOf(sortOrder), collator))
         return result;
     return threeWay(a.order, b.order);
 }
 
-bool sortEntries(CFileInfoArray &list, SortSpecification specification)
+bool sortEntries(CFileInfoArray &list, SortSpecification sortOrder)
 {
-    if (!specification.sorts())
+    if (!sortOrder.sorts())
         return false;
     std::vector<std::unique_ptr<CFileInfo>> &entries = list.entries();
     try {
@@ -257,7 +257,7 @@ bool sortEntries(CFileInfoArray &list, SortSpecification specification)
             const CFileInfo &entry = *entries[i];
             if (entry.isParent())
                 parents.push_back(i);
-            else if (specification.directoriesFirst() && entry.isDirectory())
+            else if (sortOrder.directoriesFirst() && entry.isDirectory())
                 directories.push_back(i);
             else
                 others.push_back(i);
@@ -265,14 +265,14 @@ bool sortEntries(CFileInfoArray &list, SortSpecification specification)
         std::vector<std::uint32_t> newOrder;
         newOrder.reserve(entries.size());
         newOrder.insert(newOrder.end(), parents.begin(), parents.end());
-        if (specification.primaryKey() == SortKey::None) {
+        if (sortOrder.primaryKey() == SortKey::None) {
             newOrder.insert(newOrder.end(), directories.begin(), directories.end());
             newOrder.insert(newOrder.end(), others.begin(), others.end());
         } else {
             std::vector<SortRecord> records;
             std::vector<std::vector<std::uint8_t>> arenas;
             for (const std::vector<std::uint32_t> *group : {&directories, &others}) {
-                sortGroup(records, entries, *group, specification, arenas);
+                sortGroup(records, entries, *group, sortOrder, arenas);
                 for (const SortRecord &record : records)
                     newOrder.push_back(record.index);
             }

@@ -99,14 +99,14 @@ SortDialog::SortDialog(std::uint16_t defaultSort, bool defaultMode, QWidget *par
     }
 }
 
-void SortDialog::showChoices(SortSpecification specification)
+void SortDialog::showChoices(SortSpecification sortOrder)
 {
-    m_primary[size_t(indexOf(specification.primaryKey()))]->setChecked(true);
-    m_secondary[size_t(indexOf(specification.secondaryKey()))]->setChecked(true);
-    (specification.descending() ? m_descending : m_ascending)->setChecked(true);
-    m_directoriesFirst->setChecked(specification.directoriesFirst());
-    m_numbersAsNumbers->setChecked(specification.numbersAsNumbers());
-    m_makeDefault->setChecked(specification.makeDefault());
+    m_primary[size_t(indexOf(sortOrder.primaryKey()))]->setChecked(true);
+    m_secondary[size_t(indexOf(sortOrder.secondaryKey()))]->setChecked(true);
+    (sortOrder.descending() ? m_descending : m_ascending)->setChecked(true);
+    m_directoriesFirst->setChecked(sortOrder.directoriesFirst());
+    m_numbersAsNumbers->setChecked(sortOrder.numbersAsNumbers());
+    m_makeDefault->setChecked(sortOrder.makeDefault());
     updateSecondaryChoices();
 }
 

@@ -31,7 +31,7 @@ public:
     void accept() override;
 
 private:
-    void showChoices(SortSpecification specification);
+    void showChoices(SortSpecification sortOrder);
     void updateSecondaryChoices();
     SortKey primaryChoice() const;
     SortKey secondaryChoice() const;

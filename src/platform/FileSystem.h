@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReadableFile.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -149,6 +150,11 @@ public:
     {
         return readFilePart(path, maxBytes, false);
     }
+
+    // Opens a regular file for reads at any offset (the viewer's windows).
+    // A FIFO, socket, device or folder is refused (EINVAL, EISDIR) without
+    // blocking; a symbolic link is followed to a regular file.
+    virtual Result<std::unique_ptr<ReadableFile>> openForReading(const QString &path) = 0;
 
     // Replaces path with data so that a reader sees the old or the new file,
     // never a part: a temporary file in the same folder, fsync, rename. A link

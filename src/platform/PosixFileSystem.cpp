@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 #include "platform/MountTable.h"
+#include "platform/PosixReadableFile.h"
 
 #include <QHash>
 
@@ -57,28 +58,21 @@ private:
 // Opens a regular file for reading without blocking on a FIFO or a
 // device; st receives its status. A folder is EISDIR, anything else that
 // is not a regular file EINVAL.
-// Opens a regular file for reading. What is not one is refused before it
-// is opened (opening a device can have side effects even without reading),
-// and once more after (the name may have been replaced in between).
+// Opens a regular file for reading (see PosixReadableFile::openDescriptor:
+// what is no regular file is refused before it is opened) and gives its
+// status.
 Result<int> openRegularFile(const QString &path, int extraFlags, struct stat &st)
 {
-    const QByteArray encoded = encodeFileName(path);
-    struct stat before;
-    const bool noFollow = extraFlags & O_NOFOLLOW;
-    if ((noFollow ? ::lstat(encoded.constData(), &before) : ::stat(encoded.constData(), &before)) != 0)
-        return Error::fromErrno(errno, path);
-    if (S_ISLNK(before.st_mode))
-        return Error::fromErrno(ELOOP, path);
-    if (!S_ISREG(before.st_mode))
-        return Error::fromErrno(S_ISDIR(before.st_mode) ? EISDIR : EINVAL, path);
-    FileHandle handle(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags));
-    if (handle.get() < 0)
-        return Error::fromErrno(errno, path);
-    if (::fstat(handle.get(), &st) != 0)
-        return Error::fromErrno(errno, path);
-    if (!S_ISREG(st.st_mode) || st.st_dev != before.st_dev || st.st_ino != before.st_ino)
-        return Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
-    return handle.release();
+    Result<int> fd = PosixReadableFile::openDescriptor(
+        path, (extraFlags & O_NOFOLLOW) ? FileSystem::Links::NoFollow : FileSystem::Links::Follow);
+    if (!fd)
+        return fd.error();
+    if (::fstat(*fd, &st) != 0) {
+        const int error = errno;
+        ::close(*fd);
+        return Error::fromErrno(error, path);
+    }
+    return fd;
 }
 
 class FlockFolderLock : public FolderLock {
@@ -341,6 +335,11 @@ Result<QByteArray> PosixFileSystem::readFilePart(const QString &path, std::int64
     }
     data.truncate(filled);
     return data;
+}
+
+Result<std::unique_ptr<ReadableFile>> PosixFileSystem::openForReading(const QString &path)
+{
+    return PosixReadableFile::open(path);
 }
 
 Result<void> PosixFileSystem::replaceFile(const QString &path, const QByteArray &data)

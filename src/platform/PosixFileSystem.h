@@ -14,6 +14,7 @@ public:
     Result<FileStatus> status(const QString &path, Links links) override;
     Result<QByteArray> readFile(const QString &path, std::int64_t maxBytes) override;
     Result<QByteArray> readFilePart(const QString &path, std::int64_t maxBytes, bool fromEnd) override;
+    Result<std::unique_ptr<ReadableFile>> openForReading(const QString &path) override;
     Result<void> replaceFile(const QString &path, const QByteArray &data) override;
     Result<void> makeDirectories(const QString &path, bool privateMode) override;
     bool canCreateFileIn(const QString &folder) override;

@@ -23,7 +23,7 @@ std::unique_ptr<CFileInfo> makeEntry(const QString &name, std::uint32_t flags = 
     return entry;
 }
 
-struct Spec {
+struct SortCase {
     const char *name;
     std::uint16_t word;
 };
@@ -87,13 +87,13 @@ TEST(EntrySorterTest, KeyedSortEqualsPairwiseComparison)
         u"readme.md"_qs, u"a.b.c"_qs, u"a"_qs, u"\uFF21\uFF22"_qs, u"AB"_qs, u"z99"_qs, u"z100"_qs,
         u"x"_qs + QChar(0xDCFF), u"\u6F22\u5B57"_qs, u"007"_qs, u"7"_qs, u"-dash"_qs, u" blank"_qs, u"tab\tname"_qs,
     };
-    const Spec specs[] = {
+    const SortCase sortCases[] = {
         {"name", 0x0002},          {"name-numeric", 0x0102},     {"name-descending", 0x0022},
         {"extension-then-name", 0x0204}, {"extension-numeric", 0x0304}, {"size-then-name", 0x0210},
         {"date-then-extension", 0x0408}, {"attributes-then-name-desc", 0x0260}, {"default", 0x0303},
     };
-    for (const Spec &spec : specs) {
-        SCOPED_TRACE(spec.name);
+    for (const SortCase &sortOrder : sortCases) {
+        SCOPED_TRACE(sortOrder.name);
         CFileInfoArray list;
         std::map<QString, int> readingOrder;
         for (int i = 0; i < names.size(); ++i) {
@@ -103,7 +103,7 @@ TEST(EntrySorterTest, KeyedSortEqualsPairwiseComparison)
             readingOrder[names[i]] = i;
             list.append(std::move(entry));
         }
-        ASSERT_TRUE(sortEntries(list, SortSpecification(spec.word)));
+        ASSERT_TRUE(sortEntries(list, SortSpecification(sortOrder.word)));
         // Every pair in the result, with its reading order restored, must be
         // in the pairwise comparator's order.
         std::vector<std::unique_ptr<CFileInfo>> restored;
@@ -114,7 +114,7 @@ TEST(EntrySorterTest, KeyedSortEqualsPairwiseComparison)
         }
         for (size_t i = 0; i + 1 < restored.size(); ++i) {
             for (size_t j = i + 1; j < restored.size(); ++j)
-                EXPECT_LT(compareEntries(*restored[i], *restored[j], SortSpecification(spec.word)), 0)
+                EXPECT_LT(compareEntries(*restored[i], *restored[j], SortSpecification(sortOrder.word)), 0)
                     << restored[i]->name().toStdString() << " before " << restored[j]->name().toStdString();
         }
     }

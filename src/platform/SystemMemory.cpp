@@ -1,0 +1,16 @@
+#include "platform/SystemMemory.h"
+
+#include <unistd.h>
+
+namespace vexo::platform {
+
+std::uint64_t physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return std::uint64_t(pages) * std::uint64_t(pageSize);
+}
+
+} // namespace vexo::platform
