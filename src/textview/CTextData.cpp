@@ -472,7 +472,9 @@ std::optional<std::uint16_t> CTextData::characterStateAt(std::uint64_t offset, d
     if (!segment || offset < segment->offset || offset > segment->offset + segment->length)
         return std::nullopt;
     const std::size_t inside = std::size_t(offset - segment->offset);
-    Result<ByteSpan> bytes = readInto(window, segment->offset, inside);
+    // The whole segment: a character that starts before offset must be
+    // seen whole to be stepped over whole.
+    Result<ByteSpan> bytes = readInto(window, segment->offset, segment->length);
     if (!bytes || bytes->size < inside)
         return std::nullopt;
     const TextCode rules = ruleTextCode(textCode(), fallbackCode());
