@@ -26,7 +26,7 @@ TextViewerLauncher::TextViewerLauncher(CDirDoc &document, CMainFrame &frame, con
     : m_doc(document), m_frame(frame), m_archives(archives), m_document(document.settings(), m_positions)
 {
     m_services = std::make_unique<TextViewerServices>(
-        TextViewerServices{document.settings(), m_document, document.history(), {}, {}, {}, {}, {}, {}});
+        TextViewerServices{document.settings(), m_document, document.history(), {}, {}, {}, {}, {}, {}, {}});
     TextViewerServices &services = *m_services;
     services.lookupKey = [this](const QKeyEvent &event) -> std::uint16_t {
         const KeyStroke stroke = KeyTranslator::instance().translate(event);

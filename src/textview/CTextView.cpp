@@ -1086,6 +1086,10 @@ void CTextView::updateStatus()
 
 void CTextView::showMessage(const QString &text)
 {
+    if (m_services.showMessage) {
+        m_services.showMessage(text);
+        return;
+    }
     QMessageBox::information(this, QStringLiteral("VEXO"), text);
 }
 

@@ -47,6 +47,9 @@ struct TextViewerServices {
     std::function<void(int index)> runExternalCommand;
     std::function<bool(int index)> externalCommandClosesViewer;
 
+    // Shows a message box of the viewer; unset: an information box.
+    std::function<void(const QString &text)> showMessage;
+
     // Set by the caller just before the viewer is shown with its path.
     std::optional<TextViewerOpening> nextOpening;
 };
