@@ -12,7 +12,7 @@ shots=${2:-}
 if [ "${3:-}" = "--under-x" ]; then
   fail() { echo "$*" >&2; exit 1; }
   start_program "$program" "-INI=$ini" "$work/left/" "$work/right/"
-  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
+  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   title() { xdotool getwindowname "$window"; }
   shot() { [ -z "$shots" ] || import -window "$window" "$shots/$1.png"; }
   wait_title() {
@@ -89,7 +89,7 @@ text='日本語のテキストビューアーです。
 探すのは TARGET です。'
 # Real Japanese prose after it: the code detection needs more than a few
 # lines to tell EUC-JP from Shift-JIS.
-{ printf '%s\n' "$text"; zcat /usr/share/man/ja/man1/ls.1.gz | grep -v '^[.\\]' | head -n 40; } > "$work/left/utf8.txt"
+{ printf '%s\n' "$text"; zcat /usr/share/man/ja/man1/ls.1.gz | grep -v '^[.\\]' | sed -n 1,40p; } > "$work/left/utf8.txt"
 iconv -f UTF-8 -t SHIFT_JIS "$work/left/utf8.txt" > "$work/left/sjis.txt"
 iconv -f UTF-8 -t EUC-JP "$work/left/utf8.txt" > "$work/left/euc.txt"
 { yes 'a line of the big file, 日本語も少し' | head -c $((1024 * 1024 * 1024 - 64)) || true; printf '\nTHE LAST LINE\n'; } > "$work/left/big.txt"
