@@ -223,10 +223,12 @@ bool CDirApp::initInstance()
                         uiText(TextId::SettingsUnreadable) + u'\n' + m_settings.iniPath);
 
     // Asked to end (a session closing, kill): store the state as a closed
-    // window does, without questions.
+    // window does, without questions. exit(), not quit(): quit() first
+    // closes every window, and with the display already gone that loop
+    // never ends.
     platform::installTerminationHandler([this] {
         m_frame->storeStateAtExit();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
 
     m_frame->openStartDirectories();

@@ -14,7 +14,8 @@ cursor_colour='#FF00FF'
 if [ "${2:-}" = "--under-x" ]; then
   "$program" "-INI=$ini" "$work/left" "$work/right" &
   pid=$!
-  trap 'kill "$pid" 2>/dev/null || true' EXIT
+  # Ended and waited for while the display still exists.
+  trap 'kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true' EXIT
   window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.5
