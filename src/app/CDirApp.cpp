@@ -14,6 +14,8 @@
 #include "archive/ArchiveServices.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ArchiveVirtualFolders.h"
+#include "fileops/OperationPromptBox.h"
+#include "fileops/OperationServices.h"
 #include "functions/ConfigExternalCommandDialog.h"
 #include "functions/ConfigFileTypeDiag.h"
 #include "functions/ExternalCommandRunner.h"
@@ -133,6 +135,17 @@ void CDirApp::wireLaunching()
     });
 }
 
+void CDirApp::wireOperations()
+{
+    m_prompts = std::make_unique<OperationPromptBox>(m_frame.get(), m_document->history(), m_settings);
+    m_operations = std::make_unique<OperationServices>(
+        OperationServices{m_settings, &m_frame->operationChannel(), m_prompts.get(), nullptr, {}, {}});
+    m_operations->paneChanged = [this](CDirView &pane, unsigned changes) {
+        m_frame->paneView(pane.index()).showChanges(changes);
+    };
+    m_operations->reread = [this](CDirView &pane) { m_frame->paneView(pane.index()).refresh(true); };
+}
+
 void CDirApp::runExternalCommand(DirPaneView &view, int index)
 {
     showLaunchError(&view, m_commandRunner->runExternalCommand(view.pane(), index));
@@ -198,6 +211,7 @@ bool CDirApp::initInstance()
     openArchiveServices();
     m_frame = std::make_unique<CMainFrame>(*this, *m_document);
     wireLaunching();
+    wireOperations();
     m_frame->show();
     // On a worker, as the dictionary takes longer to read than the first
     // frame; only now, because building the frame may fork a helper (the
@@ -231,6 +245,8 @@ bool CDirApp::initInstance()
 void CDirApp::exitInstance()
 {
     m_channel.reset();
+    m_operations.reset();
+    m_prompts.reset();
     m_frame.reset();
     m_document.reset();
     m_virtualFolders.reset();

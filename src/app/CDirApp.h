@@ -20,7 +20,9 @@ class DirPaneView;
 class ExternalCommandRunner;
 class FileTypeAction;
 class InstanceChannel;
+class OperationPromptBox;
 class WaitingReadRunner;
+struct OperationServices;
 
 // The application: decides where the settings live, reads the command line
 // and the settings, hands the command line to a running instance when only
@@ -69,6 +71,10 @@ public:
     // failed start.
     void runExternalCommand(DirPaneView &view, int index);
 
+    // What file operations run with: the main window's channel, its
+    // dialogs, the panes' repaint and reread. Exists once the window does.
+    OperationServices &operationServices() { return *m_operations; }
+
     // The external-command and file-type lists; each saves its section when
     // something changed and says whether it did.
     bool editExternalCommands();
@@ -80,6 +86,7 @@ protected:
 
 private:
     void wireLaunching();
+    void wireOperations();
     // Opens a list's dialog on it; takes and saves what it edited.
     template <typename Dialog, typename List>
     bool editList(List &list, const List &(Dialog::*edited)() const);
@@ -104,6 +111,8 @@ private:
     FileTypeTable m_fileTypes;
     std::unique_ptr<ExternalCommandRunner> m_commandRunner;
     std::unique_ptr<FileTypeAction> m_fileTypeAction;
+    std::unique_ptr<OperationPromptBox> m_prompts;
+    std::unique_ptr<OperationServices> m_operations;
 };
 
 } // namespace vexo
