@@ -13,6 +13,7 @@ namespace vexo {
 class AppSettings;
 class ArchivePasswordDialog;
 class ArchiveServices;
+class ArchiveTransfer;
 class ArchiveVirtualFolders;
 class CDirDoc;
 class CMainFrame;
@@ -111,6 +112,7 @@ private:
     FileTypeTable m_fileTypes;
     std::unique_ptr<ExternalCommandRunner> m_commandRunner;
     std::unique_ptr<FileTypeAction> m_fileTypeAction;
+    std::unique_ptr<ArchiveTransfer> m_transfer;
     std::unique_ptr<OperationPromptBox> m_prompts;
     std::unique_ptr<OperationServices> m_operations;
 };

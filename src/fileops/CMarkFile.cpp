@@ -96,12 +96,15 @@ Result<void> CMarkFile::ReadFolder(CFileInfoArray &list, const QString &folder)
             return Error::fromErrno(ENOSYS, folder);
         return m_services.virtualTransfer->listFolder(list, folder, m_sourceKind);
     }
+    return readRealFolder(list, folder);
+}
+
+Result<void> CMarkFile::readRealFolder(CFileInfoArray &list, const QString &folder)
+{
     EntryCollector collector(list);
     Result<platform::ListingSummary> listed = platform::fileSystem().listDirectory(folder, collector, nullptr);
     if (!listed)
         return listed.error();
-    // Items the folder names but that could not be read would make the
-    // walk silently incomplete; one that vanished meanwhile is just gone.
     if (listed->unreadableItems > 0 && listed->lastItemError != ENOENT)
         return Error::fromErrno(listed->lastItemError, folder);
     return {};

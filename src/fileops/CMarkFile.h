@@ -80,6 +80,10 @@ public:
     // Whether the walk descends into an entry: a folder that is no link
     // (a link is copied, deleted or counted as itself, never followed).
     static bool isWalkDirectory(const CFileInfo &entry);
+    // A real folder's entries read whole, without "." and ".."; fails as
+    // well when items it names could not be read (the walk would be
+    // silently incomplete), but not for items that vanished meanwhile.
+    static Result<void> readRealFolder(CFileInfoArray &list, const QString &folder);
 
 protected:
     // The default folder step: reads sourceDirectory + name, then
@@ -102,6 +106,9 @@ protected:
     // False once the walk is aborted.
     bool PumpMessages();
     bool isPumping() const { return m_pumping; }
+    // Runs work on a worker while the UI thread serves its events, when
+    // pumping is on and this is the UI thread; else right here.
+    void runResponsively(const std::function<void()> &work);
     OperationServices &services() const { return m_services; }
 
     // showOperationMessage and showOperationError with this run's services
@@ -116,9 +123,6 @@ private:
     int walkSelection(const std::vector<Selected> &selected, bool markedPass, bool unmarkHandled,
                       const QString &sourceDirectory);
     int runCurrentDirectory(CDirView &pane);
-    // Runs work on a worker while the UI thread serves its events, when
-    // pumping is on and this is the UI thread; else right here.
-    void runResponsively(const std::function<void()> &work);
     void unmark(int index);
 
     OperationServices &m_services;

@@ -228,6 +228,18 @@ bool SameNameDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void SameNameDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+        takeAnswer();
+        m_answer.applyToAll = true;
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void SameNameDialog::takeAnswer()
 {
     SameNameAnswer answer;

@@ -33,6 +33,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter with Shift held is OK for all files (a plain dialog ignores
+    // Enter with a modifier).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void takeAnswer();

@@ -65,9 +65,10 @@ public:
                                  const QString &destination, bool withPaths, bool overwrite,
                                  const Cancelled &cancelled) = 0;
     // Packs local items, named relative to baseFolder (folders with their
-    // content), into the virtual folder destination.
+    // content), into the virtual folder destination; overwrite replaces
+    // members of the same name (else they stay and the item is not added).
     virtual Result<void> pack(const QString &baseFolder, const QStringList &names, const QString &destination,
-                              int kind, const Cancelled &cancelled) = 0;
+                              int kind, bool overwrite, const Cancelled &cancelled) = 0;
 
     // The text to show for an error these calls returned.
     virtual QString errorText(const Error &error) = 0;

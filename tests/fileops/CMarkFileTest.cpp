@@ -4,7 +4,7 @@
 #include "pane/CFileInfoArray.h"
 #include "platform/PosixFileSystem.h"
 
-#include "OperationFixture.h"
+#include "support/OperationFixture.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #include "fileops/DestinationQuery.h"
 
-#include "OperationFixture.h"
+#include "support/OperationFixture.h"
 
 #include <QDir>
 
