@@ -100,11 +100,12 @@ int renameInto(const QByteArray &from, const QByteArray &to, bool replace)
 // discarded when it goes without.
 class PendingFile {
 public:
-    int open(const QByteArray &folder)
+    // mode: the permission bits to start with (the umask applies).
+    int open(const QByteArray &folder, mode_t mode)
     {
         m_folder = folder;
         if (canLinkUnnamedFiles()) {
-            m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            m_fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (m_fd >= 0)
                 return 0;
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -112,7 +113,7 @@ public:
         }
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_named = temporaryName(folder);
-            m_fd = ::open(m_named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            m_fd = ::open(m_named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (m_fd >= 0)
                 return 0;
             if (errno != EEXIST)
@@ -185,13 +186,20 @@ void syncFolder(const QByteArray &folder)
 
 // Owner first: changing it clears setuid and setgid, which the mode then
 // sets again, but only when the owner could be kept (a copy that belongs to
-// the user must not carry someone else's setuid bit).
-int applyOwnerAndMode(int fd, const struct stat &source)
+// the user must not carry someone else's setuid bit). written is the new
+// file's status: what is already right costs no call (most copies of the
+// user's own files).
+int applyOwnerAndMode(int fd, const struct stat &source, const struct stat &written)
 {
-    const bool ownerKept = ::fchown(fd, source.st_uid, source.st_gid) == 0;
-    if (!ownerKept && errno != EPERM && errno != EINVAL)
-        return errno;
+    bool ownerKept = written.st_uid == source.st_uid && written.st_gid == source.st_gid;
+    if (!ownerKept) {
+        ownerKept = ::fchown(fd, source.st_uid, source.st_gid) == 0;
+        if (!ownerKept && errno != EPERM && errno != EINVAL)
+            return errno;
+    }
     const mode_t mode = source.st_mode & (ownerKept ? 07777 : 00777);
+    if ((written.st_mode & 07777) == mode)
+        return 0;
     return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
@@ -310,16 +318,18 @@ Result<void> CopyEngine::copyItem(const QString &sourcePath, const QString &targ
     struct stat st;
     if (::lstat(source.constData(), &st) != 0)
         return errnoError(errno, source);
-    struct stat existing;
-    if (::lstat(target.constData(), &existing) == 0) {
-        if (sameItem(st, existing))
-            return Error::fromErrno(0, targetPath, FileSystem::kSameFileMessage);
-        if (!options.replace)
-            return errnoError(EEXIST, target);
-        if (S_ISDIR(existing.st_mode))
-            return errnoError(EISDIR, target);
-    } else if (errno != ENOENT) {
-        return errnoError(errno, target);
+    // Without replace the target's name is only ever taken by a link that
+    // fails when it is there, so nothing needs looking at first.
+    if (options.replace) {
+        struct stat existing;
+        if (::lstat(target.constData(), &existing) == 0) {
+            if (sameItem(st, existing))
+                return Error::fromErrno(0, targetPath, FileSystem::kSameFileMessage);
+            if (S_ISDIR(existing.st_mode))
+                return errnoError(EISDIR, target);
+        } else if (errno != ENOENT) {
+            return errnoError(errno, target);
+        }
     }
     switch (st.st_mode & S_IFMT) {
     case S_IFREG:
@@ -342,11 +352,14 @@ Result<void> CopyEngine::copyItem(const QString &sourcePath, const QString &targ
         return errnoError(errno, source);
     if (!S_ISREG(st.st_mode))
         return Error::fromErrno(0, sourcePath, FileSystem::kSourceChangedMessage);
-    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (st.st_size >= off_t(kBlockBytes))
+        ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     const QByteArray folder = folderOf(target);
     PendingFile out;
-    if (const int error = out.open(folder))
+    // Read and write for the owner while the copy is written, whatever the
+    // source's bits.
+    if (const int error = out.open(folder, (st.st_mode & 0777) | S_IRUSR | S_IWUSR))
         return errnoError(error, target);
     const std::uint64_t size = std::uint64_t(st.st_size);
     const std::vector<std::pair<off_t, off_t>> ranges = dataRanges(in.get(), st);
@@ -358,6 +371,7 @@ Result<void> CopyEngine::copyItem(const QString &sourcePath, const QString &targ
         return Error::cancelled();
 
     PosixFileSystem::TransferState state;
+    off_t dataEnd = 0;
     for (const auto &[begin, end] : ranges) {
         off_t offset = begin;
         while (offset < end) {
@@ -371,8 +385,9 @@ Result<void> CopyEngine::copyItem(const QString &sourcePath, const QString &targ
             if (observer && !observer->onProgress(size, std::uint64_t(offset)))
                 return Error::cancelled();
         }
+        dataEnd = end;
     }
-    if (::ftruncate(out.fd(), off_t(size)) != 0) // a hole at the end
+    if (dataEnd < off_t(size) && ::ftruncate(out.fd(), off_t(size)) != 0) // a hole at the end
         return errnoError(errno, target);
     struct stat written;
     if (::fstat(out.fd(), &written) != 0)
@@ -380,7 +395,7 @@ Result<void> CopyEngine::copyItem(const QString &sourcePath, const QString &targ
     struct stat after;
     if (::fstat(in.get(), &after) != 0 || after.st_size != st.st_size || written.st_size != st.st_size)
         return Error::fromErrno(0, sourcePath, FileSystem::kSourceChangedMessage);
-    if (const int error = applyOwnerAndMode(out.fd(), st))
+    if (const int error = applyOwnerAndMode(out.fd(), st, written))
         return errnoError(error, target);
     if (const int error = applyTimes(out.fd(), st))
         return errnoError(error, target);
