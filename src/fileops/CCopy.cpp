@@ -142,13 +142,7 @@ int CCopy::OnFile(const QString &name, const QString &sourceDirectory, const QSt
                 m_sameName.question(source, entry.written, entry.size, destination, existing->modified,
                                     existing->size, renameAllowed(), existing->sameFile);
             QString newName;
-            const SameNameChoice choice = m_sameName.decide(
-                question,
-                [this](const SameNameQuestion &asked) {
-                    return services().ui ? runOnUiThread([&] { return services().ui->askSameName(asked); })
-                                         : SameNameAnswer{};
-                },
-                &newName);
+            const SameNameChoice choice = DecideSameName(m_sameName, question, &newName);
             if (choice == SameNameChoice::Cancel) {
                 SetAborted();
                 AppendLog(QStringLiteral("  ... Skipped"), false);

@@ -375,6 +375,16 @@ MessageAnswer CMarkFile::ShowMessage(const MessageRequest &request)
     return showOperationMessage(m_services, request);
 }
 
+SameNameChoice CMarkFile::DecideSameName(SameNameRule &rule, const SameNameQuestion &question, QString *newName)
+{
+    return rule.decide(
+        question,
+        [this](const SameNameQuestion &asked) {
+            return m_services.ui ? runOnUiThread([&] { return m_services.ui->askSameName(asked); }) : SameNameAnswer{};
+        },
+        newName);
+}
+
 MessageAnswer CMarkFile::ShowOperationError(const QString &caption, const QString &path, const OpOutcome &outcome,
                                             bool retryStyle)
 {

@@ -116,6 +116,9 @@ protected:
     MessageAnswer ShowMessage(const MessageRequest &request);
     MessageAnswer ShowOperationError(const QString &caption, const QString &path, const OpOutcome &outcome,
                                      bool retryStyle = false);
+    // The same-name rules of rule for one conflict, asking the dialog on
+    // the UI thread when they need an answer (without a UI: cancel).
+    SameNameChoice DecideSameName(SameNameRule &rule, const SameNameQuestion &question, QString *newName);
 
 private:
     struct Selected;

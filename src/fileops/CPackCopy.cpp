@@ -59,13 +59,7 @@ bool CPackCopy::take(const QString &name, const CFileInfo &entry)
     if (member) {
         const SameNameQuestion question =
             m_sameName.question(name, entry.written, entry.size, target, member->modified, member->size, false, false);
-        const SameNameChoice choice = m_sameName.decide(
-            question,
-            [this](const SameNameQuestion &asked) {
-                return services().ui ? runOnUiThread([&] { return services().ui->askSameName(asked); })
-                                     : SameNameAnswer{};
-            },
-            nullptr);
+        const SameNameChoice choice = DecideSameName(m_sameName, question, nullptr);
         if (choice == SameNameChoice::Cancel) {
             SetAborted();
             return false;

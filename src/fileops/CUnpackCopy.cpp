@@ -107,13 +107,7 @@ int CUnpackCopy::OnFile(const QString &name, const QString &sourceDirectory, con
     if (Result<platform::FileStatus> existing = files().status(target, platform::FileSystem::Links::NoFollow)) {
         const SameNameQuestion question = m_sameName.question(sourceDirectory + name, entry.written, entry.size,
                                                               target, existing->written, existing->size, false, false);
-        const SameNameChoice choice = m_sameName.decide(
-            question,
-            [this](const SameNameQuestion &asked) {
-                return services().ui ? runOnUiThread([&] { return services().ui->askSameName(asked); })
-                                     : SameNameAnswer{};
-            },
-            nullptr);
+        const SameNameChoice choice = DecideSameName(m_sameName, question, nullptr);
         if (choice == SameNameChoice::Cancel) {
             SetAborted();
             return 0;

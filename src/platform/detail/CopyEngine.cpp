@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
@@ -73,6 +74,21 @@ QByteArray temporaryName(const QByteArray &folder)
     return (folder == "/" ? QByteArray() : folder) + name;
 }
 
+// Makes an item under a fresh temporary name in folder (make returns 0 or
+// -1 with errno set); target names the errors.
+Result<QByteArray> makeTemporary(const QByteArray &folder, const QByteArray &target,
+                                 const std::function<int(const QByteArray &name)> &make)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporaryName(folder);
+        if (make(name) == 0)
+            return name;
+        if (errno != EEXIST)
+            return errnoError(errno, target);
+    }
+    return errnoError(EEXIST, target);
+}
+
 // Whether an unnamed file can be given a name later (the /proc link).
 bool canLinkUnnamedFiles()
 {
@@ -111,17 +127,14 @@ public:
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 return errno;
         }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            m_named = temporaryName(folder);
-            m_fd = ::open(m_named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (m_fd >= 0)
-                return 0;
-            if (errno != EEXIST)
-                break;
-        }
-        const int error = errno;
-        m_named.clear();
-        return error;
+        Result<QByteArray> named = makeTemporary(folder, folder, [&](const QByteArray &name) {
+            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            return m_fd >= 0 ? 0 : -1;
+        });
+        if (!named)
+            return named.error().errorCode;
+        m_named = *named;
+        return 0;
     }
     ~PendingFile()
     {
@@ -143,17 +156,12 @@ public:
                 return closeFile();
             }
             // A link cannot replace: name it beside the target, then rename.
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                m_named = temporaryName(m_folder);
-                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_named.constData(), AT_SYMLINK_FOLLOW) == 0)
-                    break;
-                const int error = errno;
-                m_named.clear();
-                if (error != EEXIST)
-                    return error;
-            }
-            if (m_named.isEmpty())
-                return EEXIST;
+            Result<QByteArray> named = makeTemporary(m_folder, target, [&](const QByteArray &name) {
+                return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
+            });
+            if (!named)
+                return named.error().errorCode;
+            m_named = *named;
         }
         if (const int error = closeFile())
             return error;
@@ -253,19 +261,12 @@ Result<void> copySymlink(const QByteArray &source, const QByteArray &target, con
         text.resize(text.size() * 2);
     }
     text[size_t(length)] = '\0';
-    const QByteArray folder = folderOf(target);
-    QByteArray temporary;
-    for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
-        temporary = temporaryName(folder);
-        if (::symlink(text.data(), temporary.constData()) != 0) {
-            const int error = errno;
-            temporary.clear();
-            if (error != EEXIST)
-                return errnoError(error, target);
-        }
-    }
-    if (temporary.isEmpty())
-        return errnoError(EEXIST, target);
+    Result<QByteArray> made = makeTemporary(folderOf(target), target, [&](const QByteArray &name) {
+        return ::symlink(text.data(), name.constData());
+    });
+    if (!made)
+        return made.error();
+    const QByteArray &temporary = *made;
     ::fchownat(AT_FDCWD, temporary.constData(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, temporary.constData(), times, AT_SYMLINK_NOFOLLOW);
@@ -280,19 +281,12 @@ Result<void> copySymlink(const QByteArray &source, const QByteArray &target, con
 // a device would be read without end).
 Result<void> copyNode(const QByteArray &target, const struct stat &st, bool replace)
 {
-    const QByteArray folder = folderOf(target);
-    QByteArray temporary;
-    for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
-        temporary = temporaryName(folder);
-        if (::mknod(temporary.constData(), (st.st_mode & S_IFMT) | 0600, st.st_rdev) != 0) {
-            const int error = errno;
-            temporary.clear();
-            if (error != EEXIST)
-                return errnoError(error, target);
-        }
-    }
-    if (temporary.isEmpty())
-        return errnoError(EEXIST, target);
+    Result<QByteArray> made = makeTemporary(folderOf(target), target, [&](const QByteArray &name) {
+        return ::mknod(name.constData(), (st.st_mode & S_IFMT) | 0600, st.st_rdev);
+    });
+    if (!made)
+        return made.error();
+    const QByteArray &temporary = *made;
     auto discard = [&](int error) -> Result<void> {
         ::unlink(temporary.constData());
         return errnoError(error, target);
