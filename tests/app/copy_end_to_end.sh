@@ -22,7 +22,7 @@ keys() { xdotool key --delay 120 "$@"; }
 # Waits for a visible window of the program named exactly $1, focuses it.
 dialog() {
   local found
-  found=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$pid" --name "^$1\$" | head -n 1) \
+  found=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$pid" --name "^$1\$" | sed -n 1p) \
     || fail "no window '$1'"
   xdotool windowfocus --sync "$found"
   sleep 0.3
@@ -54,7 +54,7 @@ copy_to_other() {
 if [ "${2:-}" = "--under-x" ]; then
   log=$work/log.txt
   start_program "$program" "-INI=$ini" "$work/left" "$work/right" --log-lines "$log"
-  window=$(xdotool search --all --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
+  window=$(xdotool search --all --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   L=$work/left
   R=$work/right
 
