@@ -4,6 +4,7 @@
 #include "fileops/VirtualTransfer.h"
 #include "pane/CFileInfo.h"
 #include "pane/CMultiWildName.h"
+#include "pane/PlacePath.h"
 #include "platform/FileSystem.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
@@ -153,6 +154,13 @@ int CCopy::OnFile(const QString &name, const QString &sourceDirectory, const QSt
                 return 0;
             }
             if (choice == SameNameChoice::Rename) {
+                // One name in the destination folder, never a path out of it;
+                // the taken name is still there, so the dialog asks again.
+                if (!PlacePath::isEntryName(newName)) {
+                    ShowMessage({OperationCaption(), uiText(kNotAnEntryNameMessage),
+                                 MessageRequest::Icon::Information, MessageRequest::Buttons::Ok});
+                    continue;
+                }
                 destination = m_root + relativeDirectory + newName;
                 AppendLog(destination, true);
                 continue;

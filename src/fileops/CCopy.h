@@ -31,6 +31,9 @@ public:
     // destination its whole virtual path).
     CCopy(OperationServices &services, int destinationKind, bool move, const QString &destinationRoot);
 
+    // Told when a typed new name is a path rather than one name.
+    static constexpr int kNotAnEntryNameMessage = 62109;
+
     // The CopyEx lists: a file must match an include pattern (when there
     // are any) and no exclude pattern; a folder only no exclude pattern.
     void setPatterns(const QStringList &include, const QStringList &exclude);

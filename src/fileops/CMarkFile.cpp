@@ -116,7 +116,7 @@ int CMarkFile::DescendDirectory(const QString &name, const QString &sourceDirect
     const QString folder = sourceDirectory + name + u'/';
     const QString relative = relativeDirectory + name + u'/';
     if (m_depth >= kDeepestWalk) {
-        OnWalkError(folder, Error::fromErrno(ELOOP, folder));
+        OnWalkError(folder, Error::withMessage(kTooDeepMessage, folder));
         return 0;
     }
     CFileInfoArray list;

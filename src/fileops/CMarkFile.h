@@ -41,6 +41,8 @@ class CFileInfoArray;
 class CMarkFile {
 public:
     static constexpr int kDeepestWalk = 512;
+    // The message of a folder deeper than kDeepestWalk (Error::messageId).
+    static constexpr int kTooDeepMessage = 62100;
 
     explicit CMarkFile(OperationServices &services);
     virtual ~CMarkFile();

@@ -27,7 +27,6 @@ constexpr int kTextMoveIntoArchive = 204;
 constexpr int kTextDuplicateDirectory = 211;
 constexpr int kTextDuplicateFile = 212;
 constexpr int kTextNameTaken = 213;
-constexpr int kTextNotAName = 62109;
 constexpr std::uint32_t kRereadBeforeCopy = 0x80; // FilerOpt
 constexpr std::uint16_t kAskBeforeCopy = 0x1;     // QueryFlag
 constexpr std::uint16_t kAskBeforeMove = 0x2;
@@ -176,8 +175,8 @@ void CopyDriver::Duplicate(CDirView &pane)
             return;
         name = *answer;
         // A name, not a path: it must stay in this folder.
-        if (name.contains(u'/') || name == u"." || name == u"..") {
-            tell(m_services, caption, kTextNotAName);
+        if (!PlacePath::isEntryName(name)) {
+            tell(m_services, caption, CCopy::kNotAnEntryNameMessage);
             continue;
         }
         target = pane.path() + name;

@@ -5,7 +5,8 @@
 # and each of its choices does what it says (Shift on OK answers for every
 # later conflict); M moves; Escape in the middle of a large copy leaves no
 # partial file; C on a member of a zip extracts it to the other pane. The
-# log is read from the file the demo program keeps of it.
+# log is read from the file the demo program keeps of it. With a second
+# argument, a screenshot of the same-name dialog goes into that folder.
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/under_x.sh"
@@ -38,6 +39,9 @@ wait_for() {
   fail "$what"
 }
 has_line() { grep -qxF "$1" "$log" 2>/dev/null; }
+# Whether the log holds line $1 at least $2 times.
+has_lines() { [ "$(grep -cxF "$1" "$log" 2>/dev/null || true)" -ge "$2" ]; }
+title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 content_is() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 no_dialog() { ! xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" > /dev/null 2>&1; }
 main_window() {
@@ -71,6 +75,7 @@ if [ "${2:-}" = "--under-x" ]; then
   main_window
   copy_to_other
   dialog '同名のファイル'
+  [ -z "${shots:-}" ] || import -window root "$shots/same-name-dialog.png"
   keys alt+i Return
   wait_for "skip left no log line" has_line "$R/b.txt  ... Skipped"
   content_is "$R/b.txt" old || fail "skip changed the target"
@@ -99,16 +104,25 @@ if [ "${2:-}" = "--under-x" ]; then
   copy_to_other
   dialog '同名のファイル'
   keys alt+n Return
-  wait_for "newer only left no log line" test "$(grep -cxF "$R/b.txt  ... Skipped" "$log")" -ge 2
+  wait_for "newer only left no log line" has_lines "$R/b.txt  ... Skipped" 2
   content_is "$R/b.txt" newer || fail "newer only replaced a newer file"
 
+  # Newer only, the source newer this time: the target is replaced.
+  touch -d '-2 days' "$R/b.txt"
+  main_window
+  copy_to_other
+  dialog '同名のファイル'
+  keys alt+n Return
+  wait_for "newer only kept an older file" content_is "$R/b.txt" bravo
+
   # Cancel in the dialog: nothing changes.
+  printf 'kept' > "$R/b.txt"
   main_window
   copy_to_other
   dialog '同名のファイル'
   keys Escape
   wait_for "the dialog did not close" no_dialog '同名のファイル'
-  content_is "$R/b.txt" newer || fail "cancel changed the target"
+  content_is "$R/b.txt" kept || fail "cancel changed the target"
 
   # Shift on OK with overwrite answers for both of two conflicts.
   main_window
@@ -147,7 +161,7 @@ if [ "${2:-}" = "--under-x" ]; then
   # Into the zip and out again: C on a member extracts it.
   main_window
   keys Down Down Down Return       # pack.zip, after d.txt and e.txt
-  wait_for "the zip did not open" test "$(xdotool getwindowname "$window")" = "VEXO - [$L/pack.zip\\\\]"
+  wait_for "the zip did not open" title_is "VEXO - [$L/pack.zip\\\\]"
   keys Down                        # inner.txt
   copy_to_other
   wait_for "the member was not extracted" content_is "$R/inner.txt" "from the zip"
@@ -155,6 +169,8 @@ if [ "${2:-}" = "--under-x" ]; then
   exit 0
 fi
 
+shots=${2:-}
+[ -z "$shots" ] || mkdir -p "$shots"
 make_work_folder
 mkdir -p "$work/left/sub" "$work/right" "$work/zip"
 printf alpha > "$work/left/a.txt"
@@ -174,6 +190,6 @@ head -c 3G /dev/zero > "$work/left/big.bin"
 ini=$work/test.INI
 # FilerOpt: the default with the log always shown (0x800).
 printf '[Option]\nLanguage=1\nFilerOpt=%d\n' $((0x1005007C | 0x800)) > "$ini"
-export work ini
+export work ini shots
 run_under_x "$0" "$program"
 echo "ok"

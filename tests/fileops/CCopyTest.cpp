@@ -112,7 +112,7 @@ TEST_F(CCopyTest, ATakenNameIsSkippedOverwrittenRenamedOrStopsTheRun)
 {
     struct Row {
         const char *name;
-        SameNameAnswer answer;
+        std::deque<SameNameAnswer> answers;
         QByteArray target;       // right/a afterwards
         QString renamed;         // a second copy under this name
         QString lastLog;
@@ -120,10 +120,15 @@ TEST_F(CCopyTest, ATakenNameIsSkippedOverwrittenRenamedOrStopsTheRun)
         bool aborted;
     };
     const Row rows[] = {
-        {"skip", {SameNameChoice::Skip, false, {}}, "old", {}, u"a  ... Skipped"_qs, {"a"}, false},
-        {"overwrite", {SameNameChoice::Overwrite, false, {}}, "new", {}, u"a  ... Copied"_qs, {}, false},
-        {"rename", {SameNameChoice::Rename, false, u"a2"_qs}, "old", u"a2"_qs, u"a2  ... Copied"_qs, {}, false},
-        {"cancel", {SameNameChoice::Cancel, false, {}}, "old", {}, u"a  ... Skipped"_qs, {"a", "b"}, true},
+        {"skip", {{SameNameChoice::Skip, false, {}}}, "old", {}, u"a  ... Skipped"_qs, {"a"}, false},
+        {"overwrite", {{SameNameChoice::Overwrite, false, {}}}, "new", {}, u"a  ... Copied"_qs, {}, false},
+        {"rename", {{SameNameChoice::Rename, false, u"a2"_qs}}, "old", u"a2"_qs, u"a2  ... Copied"_qs, {}, false},
+        // A typed path is no new name: told so, and asked again.
+        {"rename-to-a-path-asks-again",
+         {{SameNameChoice::Rename, false, u"../a"_qs}, {SameNameChoice::Rename, false, u"sub/a"_qs},
+          {SameNameChoice::Rename, false, u"a2"_qs}},
+         "old", u"a2"_qs, u"a2  ... Copied"_qs, {}, false},
+        {"cancel", {{SameNameChoice::Cancel, false, {}}}, "old", {}, u"a  ... Skipped"_qs, {"a", "b"}, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -132,12 +137,17 @@ TEST_F(CCopyTest, ATakenNameIsSkippedOverwrittenRenamedOrStopsTheRun)
         dir.writeFile("right/a", "old");
         QFile::remove(rightPath() + u"b"_qs);
         QFile::remove(rightPath() + u"a2"_qs);
-        ui.sameNameAnswers = {row.answer};
+        ui.sameNameAnswers = row.answers;
         ui.questions.clear();
+        ui.messages.clear();
         logLines();
         // b has no conflict: it is copied unless the run was stopped.
         run({"a", "b"});
-        ASSERT_EQ(ui.questions.size(), 1);
+        ASSERT_EQ(ui.questions.size(), qsizetype(row.answers.size()));
+        ASSERT_EQ(ui.messages.size(), qsizetype(row.answers.size()) - 1);
+        for (const MessageRequest &message : ui.messages)
+            EXPECT_EQ(message.text, uiText(CCopy::kNotAnEntryNameMessage));
+        EXPECT_FALSE(exists(dir.path() + u"a"_qs));
         EXPECT_TRUE(ui.questions.first().renameAllowed);
         EXPECT_FALSE(ui.questions.first().sameFile);
         EXPECT_EQ(contentOf(rightPath() + u"a"_qs), row.target);

@@ -24,7 +24,7 @@ public:
     bool descend = true;
     QString cancelAt;      // a file whose handling presses Cancel
     bool offUiThread = false;
-    QList<int> walkErrors; // the errno of each folder the walk could not read
+    QList<int> walkErrors; // the errno (or message) of each folder the walk could not read
 
     int OnFile(const QString &name, const QString &, const QString &relative, const CFileInfo &) override
     {
@@ -55,7 +55,7 @@ public:
     }
 
 protected:
-    void OnWalkError(const QString &, const Error &error) override { walkErrors.append(error.errorCode); }
+    void OnWalkError(const QString &, const Error &error) override { walkErrors.append(error.errorCode ? error.errorCode : error.messageId); }
 
 private:
     void note()
@@ -183,7 +183,7 @@ TEST_F(CMarkFileTest, AFolderThatCannotBeReadOrIsTooDeepIsReportedAndKeepsItsMar
     markOnly(left, {"broken", "deep", "fine"});
     RecordingWalk walk(services);
     walk.RunOnPane(left, true, MarkSelection::MarkedOrCursor);
-    EXPECT_EQ(walk.walkErrors, QList<int>({EIO, ELOOP}));
+    EXPECT_EQ(walk.walkErrors, QList<int>({EIO, CMarkFile::kTooDeepMessage}));
     EXPECT_EQ(markedNames(left), QStringList({"broken", "deep"}));
     EXPECT_TRUE(walk.steps.contains(u"file:fine/y"_qs));
 }
