@@ -375,6 +375,17 @@ MessageAnswer CMarkFile::ShowMessage(const MessageRequest &request)
     return showOperationMessage(m_services, request);
 }
 
+void CMarkFile::UnmarkNames(CDirView &pane, const QStringList &names)
+{
+    for (const QString &name : names) {
+        const int index = pane.entries().indexOfName(name);
+        if (index >= 0 && pane.entries().at(index).name() == name)
+            pane.markEntry(index, CDirView::MarkMode::Clear);
+    }
+    if (m_services.paneChanged)
+        m_services.paneChanged(pane, PaneChange::Marks | PaneChange::Lines);
+}
+
 SameNameChoice CMarkFile::DecideSameName(SameNameRule &rule, const SameNameQuestion &question, QString *newName)
 {
     return rule.decide(

@@ -8,6 +8,7 @@
 #include "platform/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -118,6 +119,10 @@ protected:
     MessageAnswer ShowMessage(const MessageRequest &request);
     MessageAnswer ShowOperationError(const QString &caption, const QString &path, const OpOutcome &outcome,
                                      bool retryStyle = false);
+    // Takes the mark off the pane's entries of exactly these names and
+    // repaints it (UI thread): for runs that know only at their end what
+    // was done.
+    void UnmarkNames(CDirView &pane, const QStringList &names);
     // The same-name rules of rule for one conflict, asking the dialog on
     // the UI thread when they need an answer (without a UI: cancel).
     SameNameChoice DecideSameName(SameNameRule &rule, const SameNameQuestion &question, QString *newName);

@@ -2,7 +2,6 @@
 
 #include "fileops/VirtualTransfer.h"
 #include "pane/CDirView.h"
-#include "pane/PaneChange.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
 
@@ -41,13 +40,7 @@ void CPackCopy::PackSelection(CDirView &pane, MarkSelection selection)
     }
     if (!m_packed)
         return;
-    for (const QString &name : m_names) {
-        const int index = pane.entries().indexOfName(name);
-        if (index >= 0 && pane.entries().at(index).name() == name)
-            pane.markEntry(index, CDirView::MarkMode::Clear);
-    }
-    if (services().paneChanged)
-        services().paneChanged(pane, PaneChange::Marks | PaneChange::Lines);
+    UnmarkNames(pane, m_names);
 }
 
 bool CPackCopy::take(const QString &name, const CFileInfo &entry)

@@ -2,7 +2,6 @@
 
 #include "fileops/DestinationQuery.h"
 #include "pane/CDirView.h"
-#include "pane/PaneChange.h"
 #include "platform/FileSystem.h"
 #include "settings/AppSettings.h"
 #include "settings/StringTable.h"
@@ -83,13 +82,7 @@ bool CUnpackCopy::ExtractSelection(CDirView &pane, MarkSelection selection)
         RunOnPane(pane, false, selection);
     }
     // Only now: a file counts as done once its level was extracted.
-    for (const QString &name : m_doneAtTop) {
-        const int index = pane.entries().indexOfName(name);
-        if (index >= 0 && pane.entries().at(index).name() == name)
-            pane.markEntry(index, CDirView::MarkMode::Clear);
-    }
-    if (services().paneChanged)
-        services().paneChanged(pane, PaneChange::Marks | PaneChange::Lines);
+    UnmarkNames(pane, m_doneAtTop);
     return true;
 }
 

@@ -70,14 +70,16 @@ private:
 
 } // namespace
 
-void CopyDriver::rereadPanesShowing(const QString &destination, CDirView &pane, CDirView &other)
+void CopyDriver::finishTransfer(const QString &destination, CDirView &pane, CDirView &other)
 {
-    if (!m_services.reread)
-        return;
-    for (CDirView *shown : {&pane, &other}) {
-        if (!shown->path().isEmpty() && destination.startsWith(shown->path()))
-            m_services.reread(*shown);
+    if (m_services.reread) {
+        for (CDirView *shown : {&pane, &other}) {
+            if (!shown->path().isEmpty() && destination.startsWith(shown->path()))
+                m_services.reread(*shown);
+        }
     }
+    if (m_services.channel)
+        m_services.channel->showPrompt();
 }
 
 void CopyDriver::CopyOrMove(CDirView &pane, CDirView &other, bool move, MarkSelection selection, bool extended)
@@ -127,9 +129,7 @@ void CopyDriver::CopyOrMove(CDirView &pane, CDirView &other, bool move, MarkSele
         CPackCopy pack(m_services, destination, place.kind);
         pack.SetPumping(true);
         pack.PackSelection(pane, selection);
-        rereadPanesShowing(destination, pane, other);
-        if (m_services.channel)
-            m_services.channel->showPrompt();
+        finishTransfer(destination, pane, other);
         return;
     }
     if (pane.virtualKind() != 0 && !place.isVirtual()) {
@@ -140,9 +140,7 @@ void CopyDriver::CopyOrMove(CDirView &pane, CDirView &other, bool move, MarkSele
         CUnpackCopy extraction(m_services, destination);
         extraction.SetPumping(true);
         extraction.ExtractSelection(pane, selection);
-        rereadPanesShowing(destination, pane, other);
-        if (m_services.channel)
-            m_services.channel->showPrompt();
+        finishTransfer(destination, pane, other);
         return;
     }
 
@@ -152,9 +150,7 @@ void CopyDriver::CopyOrMove(CDirView &pane, CDirView &other, bool move, MarkSele
     copy.setPatterns(include, exclude);
     copy.SetPumping(true);
     copy.RunOnPaneLogged(pane, selection);
-    rereadPanesShowing(destination, pane, other);
-    if (m_services.channel)
-        m_services.channel->showPrompt();
+    finishTransfer(destination, pane, other);
 }
 
 void CopyDriver::Duplicate(CDirView &pane)

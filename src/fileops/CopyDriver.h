@@ -25,8 +25,9 @@ public:
     void Duplicate(CDirView &pane);
 
 private:
-    // Rereads each pane whose folder holds the destination.
-    void rereadPanesShowing(const QString &destination, CDirView &pane, CDirView &other);
+    // Rereads each pane whose folder holds the destination, then shows the
+    // log's prompt.
+    void finishTransfer(const QString &destination, CDirView &pane, CDirView &other);
 
     OperationServices &m_services;
 };
