@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/ArchivePasswordDialog.h"
+#include "app/ArchiveTransfer.h"
 #include "app/CDirDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
@@ -15,6 +16,9 @@
 #include "archive/ArchiveServices.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ArchiveVirtualFolders.h"
+#include "fileops/CopyDriver.h"
+#include "fileops/OperationPromptBox.h"
+#include "fileops/OperationServices.h"
 #include "functions/ConfigExternalCommandDialog.h"
 #include "functions/ConfigFileTypeDiag.h"
 #include "functions/ExternalCommandRunner.h"
@@ -140,6 +144,38 @@ void CDirApp::wireLaunching()
     });
 }
 
+void CDirApp::wireOperations()
+{
+    m_transfer = std::make_unique<ArchiveTransfer>(*m_archives);
+    m_prompts = std::make_unique<OperationPromptBox>(m_frame.get(), m_document->history(), m_settings);
+    m_operations = std::make_unique<OperationServices>(
+        OperationServices{m_settings, &m_frame->operationChannel(), m_prompts.get(), m_transfer.get(), {}, {}});
+    m_operations->paneChanged = [this](CDirView &pane, unsigned changes) {
+        m_frame->paneView(pane.index()).showChanges(changes);
+    };
+    m_operations->reread = [this](CDirView &pane) { m_frame->paneView(pane.index()).refresh(true); };
+
+    PaneDispatcher &dispatcher = m_frame->paneFunctions().dispatcher();
+    const HandlerOptions busy{.holdsBusyFlag = true};
+    struct CopyFunction {
+        int number;
+        bool move;
+        bool extended;
+    };
+    for (const CopyFunction function : {CopyFunction{15, false, false}, CopyFunction{16, true, false},
+                                        CopyFunction{96, false, true}}) {
+        dispatcher.setHandler(
+            function.number,
+            [this, function](const FunctionCall &call) {
+                CopyDriver(*m_operations)
+                    .CopyOrMove(call.pane, call.other, function.move, MarkSelection::MarkedOrCursor, function.extended);
+            },
+            busy);
+    }
+    dispatcher.setHandler(60, [this](const FunctionCall &call) { CopyDriver(*m_operations).Duplicate(call.pane); },
+                          busy);
+}
+
 void CDirApp::runExternalCommand(DirPaneView &view, int index)
 {
     showLaunchError(&view, m_commandRunner->runExternalCommand(view.pane(), index));
@@ -205,6 +241,7 @@ bool CDirApp::initInstance()
     openArchiveServices();
     m_frame = std::make_unique<CMainFrame>(*this, *m_document);
     wireLaunching();
+    wireOperations();
     m_frame->show();
     // On a worker, as the dictionary takes longer to read than the first
     // frame; only now, because building the frame may fork a helper (the
@@ -240,6 +277,9 @@ bool CDirApp::initInstance()
 void CDirApp::exitInstance()
 {
     m_channel.reset();
+    m_operations.reset();
+    m_prompts.reset();
+    m_transfer.reset();
     m_frame.reset();
     m_textViewer.reset();
     m_document.reset();

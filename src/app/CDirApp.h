@@ -13,6 +13,7 @@ namespace vexo {
 class AppSettings;
 class ArchivePasswordDialog;
 class ArchiveServices;
+class ArchiveTransfer;
 class ArchiveVirtualFolders;
 class CDirDoc;
 class CMainFrame;
@@ -20,8 +21,10 @@ class DirPaneView;
 class ExternalCommandRunner;
 class FileTypeAction;
 class InstanceChannel;
+class OperationPromptBox;
 class TextViewerLauncher;
 class WaitingReadRunner;
+struct OperationServices;
 
 // The application: decides where the settings live, reads the command line
 // and the settings, hands the command line to a running instance when only
@@ -70,6 +73,10 @@ public:
     // failed start.
     void runExternalCommand(DirPaneView &view, int index);
 
+    // What file operations run with: the main window's channel, its
+    // dialogs, the panes' repaint and reread. Exists once the window does.
+    OperationServices &operationServices() { return *m_operations; }
+
     // The external-command and file-type lists; each saves its section when
     // something changed and says whether it did.
     bool editExternalCommands();
@@ -81,6 +88,7 @@ protected:
 
 private:
     void wireLaunching();
+    void wireOperations();
     // Opens a list's dialog on it; takes and saves what it edited.
     template <typename Dialog, typename List>
     bool editList(List &list, const List &(Dialog::*edited)() const);
@@ -107,6 +115,9 @@ private:
     FileTypeTable m_fileTypes;
     std::unique_ptr<ExternalCommandRunner> m_commandRunner;
     std::unique_ptr<FileTypeAction> m_fileTypeAction;
+    std::unique_ptr<ArchiveTransfer> m_transfer;
+    std::unique_ptr<OperationPromptBox> m_prompts;
+    std::unique_ptr<OperationServices> m_operations;
 };
 
 } // namespace vexo

@@ -110,6 +110,27 @@ struct VolumeSpace {
     std::uint32_t sectorSize = 0;   // the device's logical sector; 0 when unknown
 };
 
+// Told how a copy advances, on the thread that copies.
+class CopyObserver {
+public:
+    virtual ~CopyObserver() = default;
+    // done of total bytes of the current item are copied; called with done
+    // 0 when an item starts, then after every block. false stops the copy,
+    // which then fails with Error::cancelled().
+    virtual bool onProgress(std::uint64_t total, std::uint64_t done) = 0;
+};
+
+struct CopyOptions {
+    // An existing target is replaced by renaming the finished copy over it;
+    // without, the copy fails with EEXIST when the target is there.
+    bool replace = false;
+    // The data is on the disk before the target's name shows it (the
+    // source goes afterwards, or an old target is replaced).
+    bool durable = false;
+    // Reserve the target's whole size before the data is written.
+    bool reserveSpace = false;
+};
+
 // Holds an advisory lock on a folder until destroyed.
 class FolderLock {
 public:
@@ -177,6 +198,47 @@ public:
 
     // The process's current folder, ending in '/'.
     virtual QString currentDirectory() = 0;
+
+    // --- copying and moving (every item is named by an absolute path) ------
+    // Copies one item that is no folder: a regular file's content (holes of
+    // a sparse file stay holes; the file system may share or copy the
+    // blocks itself), a symbolic link as a link (never followed), a FIFO or
+    // socket as a new one, a device as a new node (EPERM where that is not
+    // allowed). Times with nanoseconds, the permission bits and, when the
+    // user may set it, the owner follow the source (setuid and setgid only
+    // with the owner). The target shows whole or not at all: a failed or
+    // cancelled copy leaves an existing target as it was and no temporary
+    // file behind. Copying an item onto itself (the same device and inode,
+    // a hard link included) fails with kSameFileMessage; a source that
+    // changes size meanwhile with kSourceChangedMessage.
+    virtual Result<void> copyItem(const QString &source, const QString &target, const CopyOptions &options,
+                                  CopyObserver *observer) = 0;
+    // Moves an item: within a file system one rename (a folder with all it
+    // holds; an existing target, with options.replace, is replaced
+    // atomically). Across file systems an item that is no folder is copied
+    // durably, its size checked, and only then is the source deleted; a
+    // folder fails with EXDEV (its content is moved item by item).
+    virtual Result<void> moveItem(const QString &source, const QString &target, const CopyOptions &options,
+                                  CopyObserver *observer) = 0;
+    // Makes one folder (its parent must exist); EEXIST when the name is
+    // taken.
+    virtual Result<void> createDirectory(const QString &path) = 0;
+    // Gives target the times, permission bits and (when allowed) the owner
+    // of source; links are not followed.
+    virtual Result<void> copyAttributes(const QString &source, const QString &target) = 0;
+    // Unlinks an item that is no folder (EISDIR for one); its mode is never
+    // needed or changed.
+    virtual Result<void> removeFile(const QString &path) = 0;
+    // Removes an empty folder.
+    virtual Result<void> removeDirectory(const QString &path) = 0;
+    // Whether path is folder or lies below it, by the folders' identities:
+    // links and ".." on the way are resolved, a part of path that does not
+    // exist yet is taken as written. Fails when folder cannot be resolved.
+    virtual Result<bool> isWithinFolder(const QString &path, const QString &folder) = 0;
+
+    // The messages of copyItem's own refusals (Error::messageId).
+    static constexpr int kSameFileMessage = 62101;
+    static constexpr int kSourceChangedMessage = 62102;
 };
 
 // The file system the program uses: the real one unless a test replaced it.

@@ -3,6 +3,7 @@
 #include "platform/FileName.h"
 #include "platform/MountTable.h"
 #include "platform/PosixReadableFile.h"
+#include "platform/detail/CopyEngine.h"
 
 #include <QHash>
 
@@ -578,6 +579,102 @@ QString PosixFileSystem::currentDirectory()
     if (!path.endsWith(u'/'))
         path += u'/';
     return path;
+}
+
+// --- copying and moving ---------------------------------------------------
+
+Result<void> PosixFileSystem::copyItem(const QString &source, const QString &target, const CopyOptions &options,
+                                       CopyObserver *observer)
+{
+    return detail::CopyEngine(*this).copyItem(source, target, options, observer);
+}
+
+Result<void> PosixFileSystem::moveItem(const QString &source, const QString &target, const CopyOptions &options,
+                                       CopyObserver *observer)
+{
+    return detail::CopyEngine(*this).moveItem(source, target, options, observer);
+}
+
+Result<void> PosixFileSystem::createDirectory(const QString &path)
+{
+    if (::mkdir(encodeFileName(path).constData(), 0777) != 0)
+        return Error::fromErrno(errno, path);
+    return {};
+}
+
+Result<void> PosixFileSystem::copyAttributes(const QString &source, const QString &target)
+{
+    return detail::CopyEngine::copyAttributes(source, target);
+}
+
+Result<void> PosixFileSystem::removeFile(const QString &path)
+{
+    const QByteArray encoded = encodeFileName(path);
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0)
+        return Error::fromErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        return Error::fromErrno(EISDIR, path);
+    if (::unlink(encoded.constData()) != 0)
+        return Error::fromErrno(errno, path);
+    return {};
+}
+
+Result<void> PosixFileSystem::removeDirectory(const QString &path)
+{
+    if (::rmdir(encodeFileName(path).constData()) != 0)
+        return Error::fromErrno(errno, path);
+    return {};
+}
+
+Result<bool> PosixFileSystem::isWithinFolder(const QString &path, const QString &folder)
+{
+    return detail::CopyEngine::isWithinFolder(path, folder);
+}
+
+long PosixFileSystem::transferData(int in, int out, std::int64_t offset, std::size_t length, TransferState &state)
+{
+    if (state.inKernel) {
+        loff_t inOffset = offset;
+        loff_t outOffset = offset;
+        for (;;) {
+            const ssize_t n = ::copy_file_range(in, &inOffset, out, &outOffset, length, 0);
+            if (n >= 0)
+                return long(n);
+            if (errno == EINTR)
+                continue;
+            // Not for this pair of files (another file system on an older
+            // kernel, a file system without it): plain reads and writes.
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+                return -errno;
+            state.inKernel = false;
+            break;
+        }
+    }
+    if (state.buffer.empty())
+        state.buffer.resize(detail::CopyEngine::kBufferBytes);
+    const size_t wanted = std::min(length, state.buffer.size());
+    ssize_t got;
+    do
+        got = ::pread(in, state.buffer.data(), wanted, off_t(offset));
+    while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return got < 0 ? -errno : 0;
+    for (ssize_t written = 0; written < got;) {
+        const ssize_t n = ::pwrite(out, state.buffer.data() + written, size_t(got - written), off_t(offset + written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -errno;
+        }
+        written += n;
+    }
+    return long(got);
+}
+
+int PosixFileSystem::beforeCommit(const QString &)
+{
+    return 0;
 }
 
 // --- the installed implementation ---------------------------------------

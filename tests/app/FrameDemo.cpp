@@ -3,8 +3,10 @@
 // shows, a thread writes N entries to the log as an operation does (each
 // line continued with "  ... Copied", with progress), then ends its
 // session. The program prints "waiting <lines> <last line>" when the log
-// waits to be closed and "closed" when it went, then ends. Without the
-// option it is the program itself.
+// waits to be closed and "closed" when it went, then ends. With
+// --log-lines FILE it writes the message log's lines to FILE whenever they
+// change (for end-to-end runs of real operations). Without the options it
+// is the program itself.
 #include "app/CDirApp.h"
 #include "app/CMainFrame.h"
 #include "fileops/CMessageLogView.h"
@@ -13,6 +15,7 @@
 #include "settings/AppSettings.h"
 
 #include <QApplication>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <chrono>
@@ -47,9 +50,14 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QStringList arguments;
     int entries = -1;
+    QString logFile;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--log-demo") == 0 && i + 1 < argc) {
             entries = std::atoi(argv[++i]);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--log-lines") == 0 && i + 1 < argc) {
+            logFile = QString::fromLocal8Bit(argv[++i]);
             continue;
         }
         arguments.append(platform::decodeFileName(argv[i], qsizetype(std::strlen(argv[i]))));
@@ -79,6 +87,27 @@ int main(int argc, char **argv)
             }
         });
         watch.start(50);
+    }
+    QTimer logWriter;
+    QStringList written;
+    if (!logFile.isEmpty()) {
+        QObject::connect(&logWriter, &QTimer::timeout, [&] {
+            const CMessageLogView *view = frame.messageLog();
+            if (!view)
+                return;
+            QStringList lines;
+            for (int i = 0; i < view->log().count(); ++i)
+                lines.append(view->log().line(i));
+            if (lines == written)
+                return;
+            QSaveFile file(logFile);
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(lines.join(u'\n').toUtf8() + '\n');
+                if (file.commit())
+                    written = lines;
+            }
+        });
+        logWriter.start(100);
     }
     const int result = application.exec();
     if (worker.joinable())

@@ -1,0 +1,45 @@
+#include "support/ScratchMount.h"
+
+#include "platform/FileName.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <ftw.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexo::test {
+
+ScratchMount::ScratchMount(int megabytes)
+{
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vexo-mount-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        m_whyNot = QStringLiteral("cannot make a folder to mount on: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_path = platform::decodeFileName(QByteArray::fromStdString(pattern)) + u'/';
+    const std::string options = "size=" + std::to_string(megabytes) + "m";
+    if (::mount("tmpfs", pattern.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        m_whyNot = QStringLiteral("no second file system: mounting tmpfs failed (%1); run as root to test moves "
+                                  "across file systems")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+}
+
+ScratchMount::~ScratchMount()
+{
+    const QByteArray path = platform::encodeFileName(m_path);
+    if (m_mounted)
+        ::umount2(path.constData(), MNT_DETACH);
+    if (!m_path.isEmpty())
+        ::rmdir(path.constData());
+}
+
+} // namespace vexo::test
