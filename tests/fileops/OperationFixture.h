@@ -18,7 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <functional>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vexo::test {
 
@@ -40,6 +47,11 @@ public:
     std::deque<SameNameAnswer> sameNameAnswers;
     std::optional<DestinationAnswer> destinationAnswer;
     std::optional<QString> newName;
+    std::deque<NameAnswer> renameAnswers;          // unscripted: Cancel
+    std::deque<std::optional<QString>> directoryNames;
+    std::optional<AttributeAnswer> attributeAnswer; // none: Cancel
+    QList<NameRequest> nameRequests;
+    QList<AttributeRequest> attributeRequests;
     QList<MessageRequest> messages;
     QList<SameNameQuestion> questions;
     QList<DestinationRequest> destinationRequests;
@@ -78,6 +90,39 @@ public:
     {
         noteThread();
         return newName;
+    }
+    NameAnswer askRename(const NameRequest &request) override
+    {
+        noteThread();
+        nameRequests.append(request);
+        if (renameAnswers.empty())
+            return {};
+        const NameAnswer answer = renameAnswers.front();
+        renameAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> askDirectoryName() override
+    {
+        noteThread();
+        if (directoryNames.empty())
+            return std::nullopt;
+        const std::optional<QString> name = directoryNames.front();
+        directoryNames.pop_front();
+        return name;
+    }
+    std::optional<AttributeAnswer> askAttributes(const AttributeRequest &request) override
+    {
+        noteThread();
+        attributeRequests.append(request);
+        return attributeAnswer;
+    }
+    // The texts of the message boxes shown so far.
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest &message : messages)
+            texts.append(message.text);
+        return texts;
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/FileName.h"
 #include "platform/PosixFileSystem.h"
 #include "platform/detail/TrashCan.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScratchMount.h"
 #include "support/TempDir.h"
 
@@ -8,8 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,27 +45,12 @@ QByteArray infoPath(const QString &infoFile)
 // The home trash in a temporary data folder for the test's lifetime.
 class TrashCanTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char *old = std::getenv("XDG_DATA_HOME");
-        m_oldDataHome = old ? std::optional<QByteArray>(old) : std::nullopt;
-        ::setenv("XDG_DATA_HOME", encodeFileName(home.path() + "data").constData(), 1);
-    }
-    void TearDown() override
-    {
-        if (m_oldDataHome)
-            ::setenv("XDG_DATA_HOME", m_oldDataHome->constData(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-    }
     QString homeTrash() const { return home.path() + "data/Trash/"; }
 
     test::TempDir home;
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", encodeFileName(home.path() + "data")};
     test::TempDir dir;
     PosixFileSystem fs;
-
-private:
-    std::optional<QByteArray> m_oldDataHome;
 };
 
 } // namespace
