@@ -5,6 +5,7 @@
 #include "app/CDirDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
+#include "app/EntryFunctions.h"
 #include "app/FileCommandMenu.h"
 #include "app/FirstTimeDialog.h"
 #include "app/InstanceChannel.h"
@@ -144,6 +145,9 @@ void CDirApp::wireOperations()
         m_frame->paneView(pane.index()).showChanges(changes);
     };
     m_operations->reread = [this](CDirView &pane) { m_frame->paneView(pane.index()).refresh(true); };
+    m_prompts->setExtensionLookup(
+        [this](QStringView suffix) { return m_fileTypes.entry(u'*' + suffix.toString()) != nullptr; });
+    EntryFunctions::registerWith(m_frame->paneFunctions().dispatcher(), *m_operations);
 }
 
 void CDirApp::runExternalCommand(DirPaneView &view, int index)

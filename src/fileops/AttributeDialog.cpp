@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -175,6 +176,10 @@ AttributeDialog::AttributeDialog(const AttributeRequest &request, QWidget *paren
     details->setObjectName(QStringLiteral("details"));
     details->setReadOnly(true);
     details->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The lines align their values with tabs, eight characters apart.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    details->setFont(fixed);
+    details->setTabStopDistance(8 * QFontMetricsF(fixed).horizontalAdvance(u' '));
     details->setEnabled(!request.details.isEmpty());
     detailsLayout->addWidget(details);
     layout->addWidget(detailsBox);

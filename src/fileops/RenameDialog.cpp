@@ -83,6 +83,10 @@ RenameDialog::RenameDialog(const QString &caption, const QString &currentName, b
         width = std::min(width, screen->availableVirtualGeometry().width() * 3 / 4);
     m_name->setMinimumWidth(std::max(width, 240));
     m_name->setFocus();
+    // Once the dialog runs, after a proposed name was given.
+    QTimer::singleShot(0, m_name, [this] {
+        m_name->setSelection(0, baseNameLength(m_name->text(), m_isDirectory, m_selectBaseName, m_isRegisteredExtension));
+    });
 }
 
 void RenameDialog::setProposedName(const QString &name)
@@ -93,24 +97,21 @@ void RenameDialog::setProposedName(const QString &name)
 
 bool RenameDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_name && event->type() == QEvent::FocusIn) {
+    if (watched == m_name && event->type() == QEvent::FocusOut) {
+        m_selectionSaved = true;
+        m_selectionStart = m_name->selectionStart();
+        m_selectionLength = int(m_name->selectedText().size());
+        m_cursorPosition = m_name->cursorPosition();
+    } else if (watched == m_name && event->type() == QEvent::FocusIn && m_selectionSaved) {
         // Queued: the line edit selects on its own focus handling first.
         QTimer::singleShot(0, m_name, [this] {
-            if (!m_focusedBefore) {
-                m_focusedBefore = true;
-                m_name->setSelection(
-                    0, baseNameLength(m_name->text(), m_isDirectory, m_selectBaseName, m_isRegisteredExtension));
-            } else if (m_selectionLength > 0) {
+            if (m_selectionLength > 0) {
                 m_name->setSelection(m_selectionStart, m_selectionLength);
             } else {
                 m_name->deselect();
                 m_name->setCursorPosition(m_cursorPosition);
             }
         });
-    } else if (watched == m_name && event->type() == QEvent::FocusOut) {
-        m_selectionStart = m_name->selectionStart();
-        m_selectionLength = int(m_name->selectedText().size());
-        m_cursorPosition = m_name->cursorPosition();
     }
     return QDialog::eventFilter(watched, event);
 }

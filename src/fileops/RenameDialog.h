@@ -55,7 +55,7 @@ private:
     bool m_isDirectory;
     bool m_selectBaseName;
     ExtensionLookup m_isRegisteredExtension;
-    bool m_focusedBefore = false;
+    bool m_selectionSaved = false;
     int m_selectionStart = 0;
     int m_selectionLength = 0;
     int m_cursorPosition = 0;

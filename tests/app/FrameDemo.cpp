@@ -3,8 +3,10 @@
 // shows, a thread writes N entries to the log as an operation does (each
 // line continued with "  ... Copied", with progress), then ends its
 // session. The program prints "waiting <lines> <last line>" when the log
-// waits to be closed and "closed" when it went, then ends. Without the
-// option it is the program itself.
+// waits to be closed and "closed" when it went, then ends. With
+// --print-log the program's own operations are watched instead: each time
+// the log waits to be closed, its new lines are printed ("log <line>"),
+// then "waiting", and "closed" when it went. Without either option it is the program itself.
 #include "app/CDirApp.h"
 #include "app/CMainFrame.h"
 #include "fileops/CMessageLogView.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -47,7 +50,12 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QStringList arguments;
     int entries = -1;
+    bool printLog = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--print-log") == 0) {
+            printLog = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--log-demo") == 0 && i + 1 < argc) {
             entries = std::atoi(argv[++i]);
             continue;
@@ -77,6 +85,29 @@ int main(int argc, char **argv)
                 std::fflush(stdout);
                 QCoreApplication::quit();
             }
+        });
+        watch.start(50);
+    } else if (printLog) {
+        int printed = 0;
+        bool waiting = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const bool nowWaiting = (frame.sessionFlags() & SessionFlag::WaitingForClose) && frame.messageLog();
+            if (waiting && !nowWaiting) {
+                std::printf("closed\n");
+                std::fflush(stdout);
+            }
+            // A temporary log that was closed starts from nothing again.
+            if (!frame.messageLog())
+                printed = 0;
+            if (nowWaiting && !waiting) {
+                const MessageLog &log = frame.messageLog()->log();
+                printed = std::min(printed, log.count());
+                for (; printed < log.count(); ++printed)
+                    std::printf("log %s\n", qPrintable(log.line(printed)));
+                std::printf("waiting\n");
+                std::fflush(stdout);
+            }
+            waiting = nowWaiting;
         });
         watch.start(50);
     }
