@@ -11,6 +11,7 @@
 #include "app/InstanceChannel.h"
 #include "app/LanguageDialog.h"
 #include "app/PaneFunctionsFrame.h"
+#include "app/TextViewerLauncher.h"
 #include "app/WaitingReadRunner.h"
 #include "archive/ArchiveServices.h"
 #include "archive/ArchiveSettings.h"
@@ -97,7 +98,12 @@ void CDirApp::wireLaunching()
 {
     m_commandRunner = std::make_unique<ExternalCommandRunner>(m_externalCommands, m_programDirectory,
                                                               GetFileNameDiag::query(m_frame.get()));
+    m_textViewer = std::make_unique<TextViewerLauncher>(*m_document, *m_frame, *m_commandRunner, m_externalCommands,
+                                                        m_virtualFolders.get());
     FileActionHooks hooks;
+    hooks.openTextViewer = [this](const QString &path, const TextViewerOptions &options) {
+        m_textViewer->open(m_document->pane(m_document->activePane()), path, options);
+    };
     hooks.enterVirtualFolder = [this](const QString &path) {
         DirPaneView &view = m_frame->paneView(m_document->activePane());
         view.changeDirectory(path + PlacePath::kArchiveSeparator.toString());
@@ -131,6 +137,7 @@ void CDirApp::wireLaunching()
         runExternalCommand(view, call.parameter());
         view.refreshView();
     });
+    dispatcher.setHandler(37, [this](const FunctionCall &call) { m_textViewer->openCursorEntry(call.pane); });
     dispatcher.setHandler(25, [this](const FunctionCall &call) {
         showLaunchError(&m_frame->paneView(call.paneIndex), m_fileTypeAction->shellExecute(call.pane));
     });
@@ -252,6 +259,7 @@ void CDirApp::exitInstance()
     m_operations.reset();
     m_prompts.reset();
     m_frame.reset();
+    m_textViewer.reset();
     m_document.reset();
     m_virtualFolders.reset();
     m_archives.reset(); // removes this instance's work area

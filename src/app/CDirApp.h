@@ -21,6 +21,7 @@ class ExternalCommandRunner;
 class FileTypeAction;
 class InstanceChannel;
 class OperationPromptBox;
+class TextViewerLauncher;
 class WaitingReadRunner;
 struct OperationServices;
 
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<ArchiveVirtualFolders> m_virtualFolders;
     std::unique_ptr<ArchivePasswordDialog> m_passwords;
     std::unique_ptr<CDirDoc> m_document;
+    // Goes after the frame: the frame's text view uses the document it owns.
+    std::unique_ptr<TextViewerLauncher> m_textViewer;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<InstanceChannel> m_channel;
     ExternalCommandSet m_externalCommands;

@@ -29,7 +29,7 @@ year_of() { date -r "$1" +%Y; }
 if [ "${2:-}" = "--under-x" ]; then
   out=$work/run1.out
   start_program "$program" "-INI=$work/direct.INI" "$work/left" "$work/right" --print-log > "$out"
-  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
+  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   # ".." gone/ a-del.txt b-del.txt c-attr.txt d-ren.txt keep.txt
   keys Down space space space       # gone, a-del.txt and b-del.txt marked
   keys d y y                        # the delete question, then "no recycle bin"
