@@ -219,7 +219,13 @@ void AttributeDialog::updateHiddenNote()
     // For one entry say exactly what it will be called.
     if (!m_request.singleName.isEmpty() && hidden != TriState::Mixed && hidden != m_request.hidden) {
         const QString renamed = CChangeAttributes::hiddenName(m_request.singleName, hidden == TriState::On);
-        m_hiddenNote->setText(TextFormat::format(uiText(kTextHiddenRenames), {m_request.singleName, renamed}));
+        // A word-wrapped label cannot break a long name: shortened in the
+        // middle, where the start and the extension stay readable.
+        const QFontMetrics metrics = m_hiddenNote->fontMetrics();
+        const int width = 24 * metrics.averageCharWidth();
+        m_hiddenNote->setText(TextFormat::format(uiText(kTextHiddenRenames),
+                                                 {metrics.elidedText(m_request.singleName, Qt::ElideMiddle, width),
+                                                  metrics.elidedText(renamed, Qt::ElideMiddle, width)}));
         return;
     }
     m_hiddenNote->setText(uiText(kTextHiddenMeans));

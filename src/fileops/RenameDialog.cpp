@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -47,9 +47,17 @@ RenameDialog::RenameDialog(const QString &caption, const QString &currentName, b
     : QDialog(parent), m_currentName(currentName), m_isDirectory(isDirectory), m_selectBaseName(selectBaseName)
 {
     setWindowTitle(caption);
-    auto *current = new QLabel(currentName, this);
+    // A read-only line rather than a label: a name longer than the screen
+    // is wide scrolls in it instead of pushing the buttons off the screen.
+    auto *current = new QLineEdit(currentName, this);
     current->setObjectName(QStringLiteral("currentName"));
-    current->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    current->setReadOnly(true);
+    current->setFrame(false);
+    current->setFocusPolicy(Qt::ClickFocus);
+    current->setCursorPosition(0);
+    QPalette plain = current->palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    current->setPalette(plain);
     m_name = new QLineEdit(currentName, this);
     m_name->setObjectName(QStringLiteral("newName"));
     m_name->setMaxLength(kNameLimit);

@@ -3,7 +3,8 @@
 # keys in the real program under a virtual X server, and checks the file
 # system, the log lines the program showed (through the demo program's
 # --print-log) and the trash with its info files. The first run deletes
-# directly, the second one to the trash.
+# directly, the second one to the trash. With a second argument, shots of
+# the attribute and the rename dialog go into that folder.
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/under_x.sh"
@@ -25,6 +26,7 @@ dialog() { xdotool search --onlyvisible --name "^$1\$"; }
 keys() { xdotool key --delay 250 "$@"; }
 title_is() { [ "$(xdotool getwindowname "$window")" = "VEXO - [$1]" ]; }
 year_of() { date -r "$1" +%Y; }
+shot() { [ -z "${shots:-}" ] || import -window "$(dialog "$1" | sed -n 1p)" "$shots/$2.png"; }
 
 if [ "${2:-}" = "--under-x" ]; then
   out=$work/run1.out
@@ -49,12 +51,14 @@ if [ "${2:-}" = "--under-x" ]; then
   wait_for "no attribute dialog" dialog 属性
   keys alt+a alt+r alt+d alt+w ctrl+a
   xdotool type --delay 50 2001
+  shot 属性 attributes
   keys Return
   wait_for "the attribute dialog did not set the year" test "$(year_of "$work/left/c-attr.txt")" = 2001
   [ "$(stat -c %a "$work/left/c-attr.txt")" = 444 ] || fail "read-only is not the owner write bit alone"
 
   keys Down r                       # d-ren.txt, its base name selected
   wait_for "no rename dialog" dialog 名前の変更
+  sleep 0.3; shot 名前の変更 rename
   xdotool type --delay 50 renamed
   keys Return
   wait_for "the rename dialog did not rename" test -e "$work/left/renamed.txt"
@@ -91,7 +95,9 @@ options="Language=1\nFilerOpt=$((0x1005007C | 0x2))\nQueryFlag=$((0x24))\nAutoMo
 printf "[Option]\n${options}FileOpMode=0\n" > "$work/direct.INI"
 printf "[Option]\n${options}FileOpMode=2\n" > "$work/trash.INI"
 export XDG_DATA_HOME=$work/data
-export work
+shots=${2:-}
+[ -z "$shots" ] || mkdir -p "$shots"
+export work shots
 run_under_x "$0" "$program"
 
 out=""

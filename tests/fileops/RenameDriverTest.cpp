@@ -1,3 +1,4 @@
+#include "fileops/AttributeDialog.h"
 #include "fileops/DirectoryMaker.h"
 #include "fileops/NewName.h"
 #include "fileops/RenameDialog.h"
@@ -7,6 +8,11 @@
 #include "settings/StringTable.h"
 
 #include "OperationFixture.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 
 #include <sys/stat.h>
 
@@ -165,4 +171,24 @@ TEST(RenameDialogTest, TheFirstSelectionIsTheBaseName)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(RenameDialog::baseNameLength(row.input, row.isDirectory, row.selectBaseName, registered), row.expected);
     }
+}
+
+// The longest name a folder can hold still leaves the buttons on the
+// screen: it scrolls in its boxes instead of widening the dialogs.
+TEST(NameDialogsTest, TheLongestNameKeepsTheDialogsOnTheScreen)
+{
+    test::ensureApplication();
+    const QString name = QString(250, u'x') + QStringLiteral(".txt");
+    const int screenWidth = QGuiApplication::primaryScreen()->availableVirtualGeometry().width();
+
+    RenameDialog rename(QStringLiteral("rename"), name, false, true, true);
+    EXPECT_LE(rename.minimumSizeHint().width(), screenWidth);
+
+    AttributeRequest request;
+    request.changeAttributes = true;
+    request.singleName = name;
+    AttributeDialog attributes(request);
+    attributes.findChild<QCheckBox *>(QStringLiteral("hidden"))->setCheckState(Qt::Checked);
+    EXPECT_TRUE(attributes.findChild<QLabel *>(QStringLiteral("hiddenNote"))->text().contains(u'.'));
+    EXPECT_LE(attributes.minimumSizeHint().width(), screenWidth);
 }
