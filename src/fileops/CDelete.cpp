@@ -1,6 +1,7 @@
 #include "fileops/CDelete.h"
 
 #include "fileops/OperationChannel.h"
+#include "fileops/OperationPrompt.h"
 #include "pane/CDirView.h"
 #include "platform/FileSystem.h"
 #include "settings/StringTable.h"
@@ -34,6 +35,9 @@ void CDelete::Run(CDirView &pane)
         if (isAborted())
             AppendLog(uiText(kStoppedMessage), true);
     }
+    if (isAborted())
+        showOperationMessage(services(), {uiText(kTextDelete), Error::fromErrno(ECANCELED).systemText(),
+                                          MessageRequest::Icon::Error, MessageRequest::Buttons::Ok});
     if (services().channel)
         services().channel->showPrompt();
 }

@@ -20,8 +20,8 @@ public:
     CDelete(OperationServices &services, bool toTrash);
 
     // The marked entries or the cursor entry, logged, then the pane read
-    // again; a walk stopped by Cancel leaves a line saying so. Then the
-    // log's prompt.
+    // again; a walk stopped by Cancel leaves a line saying so and a box
+    // that the operation was cancelled. Then the log's prompt.
     void Run(CDirView &pane);
 
     int OnFile(const QString &name, const QString &sourceDirectory, const QString &relativeDirectory,

@@ -163,14 +163,17 @@ TEST_F(CDeleteTest, AFailureKeepsItsFolderAndMarkAndCancelStopsTheRest)
     EXPECT_FALSE(exists(inLeft("e")));
     EXPECT_EQ(markedNames(left), QStringList{"d"});
 
-    // Cancel stops: what was not reached stays, marked, and the log says so.
+    // Cancel stops: what was not reached stays, marked, and the log and a
+    // box say so.
     dir.writeFile("left/f");
     readPanes();
     markOnly(left, {"busy", "f"});
     ui.messages.clear();
     ui.messageAnswers = {MessageAnswer::Cancel};
     CDelete(services, false).Run(left);
-    EXPECT_EQ(ui.messages.size(), 1);
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1].text, Error::fromErrno(ECANCELED).systemText());
+    EXPECT_EQ(ui.messages[1].icon, MessageRequest::Icon::Error);
     EXPECT_TRUE(exists(inLeft("busy")));
     EXPECT_TRUE(exists(inLeft("f")));
     EXPECT_EQ(markedNames(left), QStringList({"busy", "f"}));
