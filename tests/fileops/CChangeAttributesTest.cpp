@@ -24,12 +24,6 @@ struct stat statOf(const QString &path)
     return st;
 }
 
-bool exists(const QString &path)
-{
-    struct stat st;
-    return ::lstat(platform::encodeFileName(path).constData(), &st) == 0;
-}
-
 // Setting the times fails once with EIO, as a dying disk would.
 class FlakyTimes : public platform::PosixFileSystem {
 public:
@@ -46,7 +40,6 @@ public:
 
 class CChangeAttributesTest : public test::OperationFixture {
 protected:
-    QString inLeft(const QString &name) const { return leftPath() + name; }
     unsigned modeOf(const QString &name) const { return statOf(inLeft(name)).st_mode & 07777; }
     void setMode(const char *name, unsigned mode) const
     {
@@ -106,8 +99,9 @@ TEST(DateFieldsTest, OnlyTimesThatExistAreTaken)
         SCOPED_TRACE(row.name);
         const std::optional<std::int64_t> seconds = row.fields.toSeconds();
         ASSERT_EQ(seconds.has_value(), row.valid);
-        if (seconds)
+        if (seconds) {
             EXPECT_EQ(DateFields::fromSeconds(*seconds), row.fields);
+        }
     }
     EXPECT_EQ(DateFields({2024, 2, 29, 12, 34, 56}).toSeconds(), 1709206496);
 }

@@ -20,12 +20,6 @@ using namespace vexo;
 
 namespace {
 
-bool exists(const QString &path)
-{
-    struct stat st;
-    return ::lstat(platform::encodeFileName(path).constData(), &st) == 0;
-}
-
 // The real file system, with removals that fail or race as the named
 // items ask (relative to the pane's folder).
 class FaultyRemoval : public platform::PosixFileSystem {
@@ -57,7 +51,6 @@ class CDeleteTest : public test::OperationFixture {
 protected:
     CDeleteTest() { settings.Option.QueryFlag = 0; }
 
-    QString inLeft(const QString &name) const { return leftPath() + name; }
     // The log lines in the order they came, each a path and its outcome.
     QStringList deleted() { return logLines(); }
 

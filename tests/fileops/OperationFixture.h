@@ -7,6 +7,7 @@
 #include "pane/DriveSlotTable.h"
 #include "pane/HistoryStore.h"
 #include "pane/ReadRunner.h"
+#include "platform/FileName.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 #include "support/TempDir.h"
@@ -20,6 +21,8 @@
 #include <deque>
 #include <ostream>
 #include <functional>
+
+#include <sys/stat.h>
 
 // Failures show texts as texts.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -188,6 +191,14 @@ protected:
                 m_lines.last() += command.text;
         }
         return m_lines;
+    }
+
+    QString inLeft(const QString &name) const { return leftPath() + name; }
+    // Whether an item (a dangling link too) is there.
+    static bool exists(const QString &path)
+    {
+        struct stat st;
+        return ::lstat(platform::encodeFileName(path).constData(), &st) == 0;
     }
 
     static QByteArray contentOf(const QString &path)

@@ -20,12 +20,6 @@ using namespace vexo;
 
 namespace {
 
-bool exists(const QString &path)
-{
-    struct stat st;
-    return ::lstat(platform::encodeFileName(path).constData(), &st) == 0;
-}
-
 // Renames fail with EIO while failures last.
 class FailingRename : public platform::PosixFileSystem {
 public:
@@ -42,7 +36,6 @@ public:
 
 class RenameDriverTest : public test::OperationFixture {
 protected:
-    QString inLeft(const QString &name) const { return leftPath() + name; }
     static NameAnswer ok(const QString &name) { return {NameAnswer::Choice::Ok, name}; }
     static NameAnswer skip() { return {NameAnswer::Choice::Cancel, {}}; }
     static NameAnswer stop() { return {NameAnswer::Choice::StopAll, {}}; }
