@@ -70,6 +70,10 @@ int main(int argc, char **argv)
     std::thread worker;
     QTimer watch;
     int stage = 0;
+    // What --print-log has printed; outside the branches, as the timer
+    // reads them long after.
+    int printed = 0;
+    bool waiting = false;
     if (entries >= 0) {
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (stage == 0 && frame.isVisible()) {
@@ -88,8 +92,6 @@ int main(int argc, char **argv)
         });
         watch.start(50);
     } else if (printLog) {
-        int printed = 0;
-        bool waiting = false;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             const bool nowWaiting = (frame.sessionFlags() & SessionFlag::WaitingForClose) && frame.messageLog();
             if (waiting && !nowWaiting) {
