@@ -42,13 +42,14 @@ QByteArray infoPath(const QString &infoFile)
     return {};
 }
 
-// The home trash in a temporary data folder for the test's lifetime.
+// The home trash in a temporary data folder for the test's lifetime, on a
+// fresh account: not even the data folder's parent is there yet.
 class TrashCanTest : public ::testing::Test {
 protected:
-    QString homeTrash() const { return home.path() + "data/Trash/"; }
+    QString homeTrash() const { return home.path() + ".local/share/Trash/"; }
 
     test::TempDir home;
-    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", encodeFileName(home.path() + "data")};
+    test::ScopedEnvironment dataHome{"XDG_DATA_HOME", encodeFileName(home.path() + ".local/share")};
     test::TempDir dir;
     PosixFileSystem fs;
 };

@@ -195,9 +195,9 @@ Result<TrashCan::Place> TrashCan::findTrash(const QString &path)
     if (isWithin(place.itemPath, home) || isWithin(home, place.itemPath))
         return noTrash(path);
     if (deviceOfNearest(home) == item.st_dev) {
-        // The data folder itself may be missing on a fresh account.
-        if (::mkdir(parentOf(home).constData(), 0700) != 0 && errno != EEXIST)
-            return noTrash(path, errno);
+        // The data folder and its parents may be missing on a fresh account.
+        if (Result<void> made = realFileSystem().makeDirectories(decodeFileName(parentOf(home)), true); !made)
+            return noTrash(path, made.error().errorCode);
         if (const int error = ensureTrashFolders(home); error != 0)
             return noTrash(path, error);
         place.trash = home;
