@@ -6,6 +6,7 @@
 #include "app/CDirDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
+#include "app/EntryFunctions.h"
 #include "app/FileCommandMenu.h"
 #include "app/FirstTimeDialog.h"
 #include "app/InstanceChannel.h"
@@ -174,6 +175,9 @@ void CDirApp::wireOperations()
     }
     dispatcher.setHandler(60, [this](const FunctionCall &call) { CopyDriver(*m_operations).Duplicate(call.pane); },
                           busy);
+    m_prompts->setExtensionLookup(
+        [this](QStringView suffix) { return m_fileTypes.entry(u'*' + suffix.toString()) != nullptr; });
+    EntryFunctions::registerWith(m_frame->paneFunctions().dispatcher(), *m_operations);
 }
 
 void CDirApp::runExternalCommand(DirPaneView &view, int index)

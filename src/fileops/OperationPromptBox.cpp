@@ -1,7 +1,9 @@
 #include "fileops/OperationPromptBox.h"
 
+#include "fileops/AttributeDialog.h"
 #include "fileops/CCopyExDiag.h"
 #include "fileops/DestinationDialog.h"
+#include "fileops/MkDirDialog.h"
 #include "fileops/RenameDialog.h"
 #include "fileops/SameNameDialog.h"
 #include "settings/AppSettings.h"
@@ -53,6 +55,8 @@ MessageAnswer OperationPromptBox::showMessage(const MessageRequest &request)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    if (request.noByDefault)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Ok: return MessageAnswer::Ok;
     case QMessageBox::Retry: return MessageAnswer::Retry;
@@ -86,11 +90,40 @@ std::optional<DestinationAnswer> OperationPromptBox::askDestination(const Destin
 
 std::optional<QString> OperationPromptBox::askNewName(const NameRequest &request)
 {
-    RenameDialog dialog(request.caption, request.currentName, request.isDirectory, false,
-                        m_settings.Option.QueryDestOpt & kSelectBaseName, m_owner);
-    if (dialog.exec() != QDialog::Accepted || dialog.newName().isEmpty())
+    const NameAnswer answer = askRename(request);
+    if (answer.choice != NameAnswer::Choice::Ok)
         return std::nullopt;
-    return dialog.newName();
+    return answer.name;
+}
+
+NameAnswer OperationPromptBox::askRename(const NameRequest &request)
+{
+    RenameDialog dialog(request.caption, request.currentName, request.isDirectory, request.marksMode,
+                        m_settings.Option.QueryDestOpt & kSelectBaseName, m_owner);
+    dialog.setProposedName(request.proposedName);
+    dialog.setExtensionLookup(m_extensions);
+    const int result = dialog.exec();
+    if (result == RenameDialog::kStopAll)
+        return {NameAnswer::Choice::StopAll, {}};
+    if (result != QDialog::Accepted || dialog.newName().isEmpty())
+        return {};
+    return {NameAnswer::Choice::Ok, dialog.newName()};
+}
+
+std::optional<QString> OperationPromptBox::askDirectoryName()
+{
+    MkDirDialog dialog(m_owner);
+    if (dialog.exec() != QDialog::Accepted || dialog.name().isEmpty())
+        return std::nullopt;
+    return dialog.name();
+}
+
+std::optional<AttributeAnswer> OperationPromptBox::askAttributes(const AttributeRequest &request)
+{
+    AttributeDialog dialog(request, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.answer();
 }
 
 } // namespace vexo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileops/AttributeRequest.h"
 #include "fileops/SameNameRule.h"
 
 #include <QString>
@@ -17,6 +18,9 @@ struct MessageRequest {
     QString text;
     Icon icon = Icon::Information;
     Buttons buttons = Buttons::Ok;
+    // The safe answer (No) is the default button, for questions whose Yes
+    // cannot be undone.
+    bool noByDefault = false;
 };
 enum class MessageAnswer { Ok, Cancel, Retry, Yes, No };
 
@@ -41,6 +45,17 @@ struct NameRequest {
     QString caption;
     QString currentName;
     bool isDirectory = false;
+    // One marked entry after another: Cancel skips this one ("スキップ")
+    // and "中止" stops them all.
+    bool marksMode = false;
+    // What the name box holds at first ("": the current name), such as the
+    // name typed before it was refused.
+    QString proposedName;
+};
+struct NameAnswer {
+    enum class Choice { Ok, Cancel, StopAll };
+    Choice choice = Choice::Cancel;
+    QString name;
 };
 
 // The questions an operation asks the user. The program implements it with
@@ -56,6 +71,17 @@ public:
     // nullopt: cancelled.
     virtual std::optional<DestinationAnswer> askDestination(const DestinationRequest &request) = 0;
     virtual std::optional<QString> askNewName(const NameRequest &request) = 0;
+    // The rename dialog, with "中止" in marks mode. By default the new-name
+    // dialog, which has no "中止".
+    virtual NameAnswer askRename(const NameRequest &request)
+    {
+        const std::optional<QString> name = askNewName(request);
+        return name ? NameAnswer{NameAnswer::Choice::Ok, *name} : NameAnswer{};
+    }
+    // The make-directory dialog's name; nullopt: cancelled.
+    virtual std::optional<QString> askDirectoryName() { return std::nullopt; }
+    // The attribute dialog; nullopt: cancelled.
+    virtual std::optional<AttributeAnswer> askAttributes(const AttributeRequest &) { return std::nullopt; }
 };
 
 } // namespace vexo

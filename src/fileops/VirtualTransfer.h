@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,6 +70,26 @@ public:
     // members of the same name (else they stay and the item is not added).
     virtual Result<void> pack(const QString &baseFolder, const QStringList &names, const QString &destination,
                               int kind, bool overwrite, const Cancelled &cancelled) = 0;
+
+    // Changes inside a virtual folder: deletes items of folder (a folder
+    // item with everything below it), renames the member at a virtual path,
+    // makes one folder. The defaults refuse (ENOTSUP) for modules that
+    // cannot change their place.
+    virtual Result<void> deleteItems(const QString &folder, int kind, const QList<Item> &items)
+    {
+        (void)kind, (void)items;
+        return Error::fromErrno(ENOTSUP, folder);
+    }
+    virtual Result<void> renameMember(const QString &path, const QString &newPath, int kind)
+    {
+        (void)newPath, (void)kind;
+        return Error::fromErrno(ENOTSUP, path);
+    }
+    virtual Result<void> createFolder(const QString &path, int kind)
+    {
+        (void)kind;
+        return Error::fromErrno(ENOTSUP, path);
+    }
 
     // The text to show for an error these calls returned.
     virtual QString errorText(const Error &error) = 0;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vexo::platform {
 
@@ -56,6 +57,7 @@ struct FileStatus {
     std::int64_t written = 0;
     std::uint32_t writtenNanoseconds = 0;
     std::uint64_t size = 0;
+    std::uint64_t allocated = 0; // bytes on the disk (less than size for a sparse or compressed file)
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint32_t mode = 0; // permission bits (07777)
@@ -129,6 +131,19 @@ struct CopyOptions {
     bool durable = false;
     // Reserve the target's whole size before the data is written.
     bool reserveSpace = false;
+};
+
+// Where moveToTrash put an item: the trash folder (holding files/ and
+// info/, ending in '/') and the item's name in its files/ folder.
+struct TrashedItem {
+    QString trashFolder;
+    QString nameInTrash;
+};
+
+// The times setTimes gives an item; none leaves that time as it is.
+struct ItemTimes {
+    std::optional<std::int64_t> accessed; // seconds since 1970 UTC
+    std::optional<std::int64_t> written;
 };
 
 // Holds an advisory lock on a folder until destroyed.
@@ -236,9 +251,50 @@ public:
     // exist yet is taken as written. Fails when folder cannot be resolved.
     virtual Result<bool> isWithinFolder(const QString &path, const QString &folder) = 0;
 
-    // The messages of copyItem's own refusals (Error::messageId).
+    // --- deleting, renaming and changing items ---------------------------
+    // Removes root + relativePath ('/'-separated, no trailing '/'): an item
+    // that is no folder, or with directory an empty folder. No symbolic
+    // link is followed and no other mounted file system entered below root
+    // (ELOOP, EXDEV), so a folder swapped for a link while a tree is being
+    // deleted never leads the removal elsewhere; the last part, a link
+    // included, is removed itself. ENOTDIR or EISDIR when the item is not of
+    // the kind asked for.
+    virtual Result<void> removeBelow(const QString &root, const QString &relativePath, bool directory) = 0;
+    // Gives an item a new name without ever replacing another item: EEXIST
+    // when target names something else. A target that is the source itself
+    // under another letter case (a file system that ignores case) is
+    // renamed as asked.
+    virtual Result<void> renameItem(const QString &source, const QString &target) = 0;
+    // Whether path (not followed when it is a link) is the root of a
+    // mounted file system.
+    virtual Result<bool> isMountPoint(const QString &path) = 0;
+    // Read-only as the owner's write bit: sets or clears that bit alone, only
+    // when it changes, never through a symbolic link (kLinkModeMessage).
+    virtual Result<void> setReadOnly(const QString &path, bool readOnly) = 0;
+    // Sets the times given (whole seconds) on the item itself, a link
+    // included, without opening it.
+    virtual Result<void> setTimes(const QString &path, const ItemTimes &times) = 0;
+    // The target a symbolic link names, as written.
+    virtual Result<QString> readLink(const QString &path) = 0;
+
+    // The freedesktop trash: the trash folder in which path would go, ending
+    // in '/' - the home trash ($XDG_DATA_HOME/Trash) for items on its file
+    // system, else $topdir/.Trash/$uid (when .Trash is a sticky folder and no
+    // link) or $topdir/.Trash-$uid of the item's mounted file system, made
+    // when missing. kNoTrashMessage when none can be used (a read-only file
+    // system, an item inside the trash itself).
+    virtual Result<QString> trashFor(const QString &path) = 0;
+    // Moves the item (a folder with all it holds) into its trash with the
+    // info file a desktop restores it by (the original path, the deletion
+    // time). A name taken in the trash gets a number; a long one is
+    // shortened so that its info file can exist. Never replaces anything.
+    virtual Result<TrashedItem> moveToTrash(const QString &path) = 0;
+
+    // The messages of the seam's own refusals (Error::messageId).
     static constexpr int kSameFileMessage = 62101;
     static constexpr int kSourceChangedMessage = 62102;
+    static constexpr int kLinkModeMessage = 62301;
+    static constexpr int kNoTrashMessage = 62302;
 };
 
 // The file system the program uses: the real one unless a test replaced it.

@@ -4,6 +4,9 @@
 #include "platform/MountTable.h"
 #include "platform/PosixReadableFile.h"
 #include "platform/detail/CopyEngine.h"
+#include "platform/detail/FileHandle.h"
+#include "platform/detail/ItemChanges.h"
+#include "platform/detail/TrashCan.h"
 
 #include <QHash>
 
@@ -34,27 +37,7 @@ struct LinuxDirent64 {
     char d_name[1];
 };
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd = -1) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
+using detail::FileHandle;
 
 // Opens a regular file for reading without blocking on a FIFO or a
 // device; st receives its status. A folder is EISDIR, anything else that
@@ -100,7 +83,7 @@ FileType typeOfMode(unsigned mode)
 }
 
 constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME
-                                | STATX_CTIME | STATX_INO | STATX_BTIME;
+                                | STATX_CTIME | STATX_INO | STATX_BTIME | STATX_BLOCKS;
 
 // Maps what statx says to the entry's attribute bits as DESIGN describes.
 void fillFromStatx(const struct statx &sx, FileStatus &status)
@@ -108,6 +91,7 @@ void fillFromStatx(const struct statx &sx, FileStatus &status)
     status.type = typeOfMode(sx.stx_mode);
     status.mode = sx.stx_mode & 07777;
     status.size = status.type == FileType::Directory ? 0 : sx.stx_size;
+    status.allocated = (sx.stx_mask & STATX_BLOCKS) ? std::uint64_t(sx.stx_blocks) * 512 : status.size;
     status.accessed = sx.stx_atime.tv_sec;
     status.written = sx.stx_mtime.tv_sec;
     status.writtenNanoseconds = sx.stx_mtime.tv_nsec;
@@ -630,6 +614,48 @@ Result<void> PosixFileSystem::removeDirectory(const QString &path)
 Result<bool> PosixFileSystem::isWithinFolder(const QString &path, const QString &folder)
 {
     return detail::CopyEngine::isWithinFolder(path, folder);
+}
+
+// --- deleting, renaming and changing items ------------------------------
+
+Result<void> PosixFileSystem::removeBelow(const QString &root, const QString &relativePath, bool directory)
+{
+    return detail::removeBelow(root, relativePath, directory);
+}
+
+Result<void> PosixFileSystem::renameItem(const QString &source, const QString &target)
+{
+    return detail::renameItem(source, target);
+}
+
+Result<bool> PosixFileSystem::isMountPoint(const QString &path)
+{
+    return detail::isMountPoint(path);
+}
+
+Result<void> PosixFileSystem::setReadOnly(const QString &path, bool readOnly)
+{
+    return detail::setReadOnly(path, readOnly);
+}
+
+Result<void> PosixFileSystem::setTimes(const QString &path, const ItemTimes &times)
+{
+    return detail::setTimes(path, times);
+}
+
+Result<QString> PosixFileSystem::readLink(const QString &path)
+{
+    return detail::readLink(path);
+}
+
+Result<QString> PosixFileSystem::trashFor(const QString &path)
+{
+    return detail::TrashCan().trashFor(path);
+}
+
+Result<TrashedItem> PosixFileSystem::moveToTrash(const QString &path)
+{
+    return detail::TrashCan().moveToTrash(path);
 }
 
 long PosixFileSystem::transferData(int in, int out, std::int64_t offset, std::size_t length, TransferState &state)

@@ -38,6 +38,14 @@ public:
     Result<void> removeFile(const QString &path) override;
     Result<void> removeDirectory(const QString &path) override;
     Result<bool> isWithinFolder(const QString &path, const QString &folder) override;
+    Result<void> removeBelow(const QString &root, const QString &relativePath, bool directory) override;
+    Result<void> renameItem(const QString &source, const QString &target) override;
+    Result<bool> isMountPoint(const QString &path) override;
+    Result<void> setReadOnly(const QString &path, bool readOnly) override;
+    Result<void> setTimes(const QString &path, const ItemTimes &times) override;
+    Result<QString> readLink(const QString &path) override;
+    Result<QString> trashFor(const QString &path) override;
+    Result<TrashedItem> moveToTrash(const QString &path) override;
 
     // What one copy carries from block to block.
     struct TransferState {

@@ -7,6 +7,7 @@
 #include "pane/DriveSlotTable.h"
 #include "pane/HistoryStore.h"
 #include "pane/ReadRunner.h"
+#include "platform/FileName.h"
 #include "settings/AppSettings.h"
 #include "settings/IniFile.h"
 #include "support/TempDir.h"
@@ -18,7 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <functional>
+
+#include <sys/stat.h>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vexo::test {
 
@@ -40,6 +50,11 @@ public:
     std::deque<SameNameAnswer> sameNameAnswers;
     std::optional<DestinationAnswer> destinationAnswer;
     std::optional<QString> newName;
+    std::deque<NameAnswer> renameAnswers;          // unscripted: Cancel
+    std::deque<std::optional<QString>> directoryNames;
+    std::optional<AttributeAnswer> attributeAnswer; // none: Cancel
+    QList<NameRequest> nameRequests;
+    QList<AttributeRequest> attributeRequests;
     QList<MessageRequest> messages;
     QList<SameNameQuestion> questions;
     QList<DestinationRequest> destinationRequests;
@@ -78,6 +93,39 @@ public:
     {
         noteThread();
         return newName;
+    }
+    NameAnswer askRename(const NameRequest &request) override
+    {
+        noteThread();
+        nameRequests.append(request);
+        if (renameAnswers.empty())
+            return {};
+        const NameAnswer answer = renameAnswers.front();
+        renameAnswers.pop_front();
+        return answer;
+    }
+    std::optional<QString> askDirectoryName() override
+    {
+        noteThread();
+        if (directoryNames.empty())
+            return std::nullopt;
+        const std::optional<QString> name = directoryNames.front();
+        directoryNames.pop_front();
+        return name;
+    }
+    std::optional<AttributeAnswer> askAttributes(const AttributeRequest &request) override
+    {
+        noteThread();
+        attributeRequests.append(request);
+        return attributeAnswer;
+    }
+    // The texts of the message boxes shown so far.
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest &message : messages)
+            texts.append(message.text);
+        return texts;
     }
 
 private:
@@ -143,6 +191,14 @@ protected:
                 m_lines.last() += command.text;
         }
         return m_lines;
+    }
+
+    QString inLeft(const QString &name) const { return leftPath() + name; }
+    // Whether an item (a dangling link too) is there.
+    static bool exists(const QString &path)
+    {
+        struct stat st;
+        return ::lstat(platform::encodeFileName(path).constData(), &st) == 0;
     }
 
     static QByteArray contentOf(const QString &path)

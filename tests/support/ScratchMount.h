@@ -12,6 +12,9 @@ namespace vexo::test {
 class ScratchMount {
 public:
     explicit ScratchMount(int megabytes = 64);
+    // Mounted on an existing folder (a mount inside a tree), which stays
+    // when the object goes.
+    ScratchMount(const QString &folder, int megabytes);
     ~ScratchMount();
     ScratchMount(const ScratchMount &) = delete;
     ScratchMount &operator=(const ScratchMount &) = delete;
@@ -21,8 +24,14 @@ public:
     // The mounted folder, ending in '/'.
     const QString &path() const { return m_path; }
 
+    // Makes the mounted file system read-only; false when it cannot be.
+    bool remountReadOnly();
+
 private:
+    void mount(int megabytes);
+
     QString m_path;
+    bool m_ownsFolder = true;
     QString m_whyNot;
     bool m_mounted = false;
 };
