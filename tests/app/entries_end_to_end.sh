@@ -26,6 +26,22 @@ dialog() { xdotool search --onlyvisible --name "^$1\$"; }
 keys() { xdotool key --delay 250 "$@"; }
 title_is() { [ "$(xdotool getwindowname "$window")" = "VEXO - [$1]" ]; }
 year_of() { date -r "$1" +%Y; }
+# Answers the next window named $1 (not the one answered before: two
+# questions in a row can share a caption) with key $2, once it shows; a key
+# typed before it shows would go to the pane.
+answered=none
+answer() {
+  local id=""
+  for _ in $(seq 75); do
+    id=$(dialog "$1" | grep -vxF "$answered" | sed -n 1p || true)
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  [ -n "$id" ] || fail "no window '$1' to answer"
+  answered=$id
+  sleep 0.3
+  keys "$2"
+}
 shot() { [ -z "${shots:-}" ] || import -window "$(dialog "$1" | sed -n 1p)" "$shots/$2.png"; }
 
 if [ "${2:-}" = "--under-x" ]; then
@@ -34,7 +50,9 @@ if [ "${2:-}" = "--under-x" ]; then
   window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   # ".." gone/ a-del.txt b-del.txt c-attr.txt d-ren.txt keep.txt
   keys Down space space space       # gone, a-del.txt and b-del.txt marked
-  keys d y y                        # the delete question, then "no recycle bin"
+  keys d                            # the delete question, then "no recycle bin"
+  answer 削除 y
+  answer 削除 y
   wait_for "the delete's log did not wait to be closed" waits 1
   for line in "$work/left/gone/inner.txt  ... Deleted" "$work/left/gone/out  ... Deleted" \
               "$work/left/gone  ... Deleted Directory" "$work/left/a-del.txt  ... Deleted" \
@@ -73,7 +91,8 @@ if [ "${2:-}" = "--under-x" ]; then
   out=$work/run2.out
   start_program "$program" "-INI=$work/trash.INI" "$work/left" "$work/right" --print-log > "$out"
   # ".." newdir/ c-attr.txt keep.txt renamed.txt
-  keys Down Down Down d y           # keep.txt, one question only
+  keys Down Down Down d             # keep.txt, one question only
+  answer 削除 y
   wait_for "the trash delete's log did not wait to be closed" waits 1
   grep -qxF "log $work/left/keep.txt  ... Deleted" "$out" || fail "the log lacks the trashed file"
   keys Escape

@@ -187,5 +187,6 @@ TEST(ItemChangesTest, TimesAreSetOnTheItemItself)
     EXPECT_EQ(fs.readLink(dir.path() + "link").value(), "file");
     EXPECT_EQ(fs.isMountPoint(dir.path() + "link").value(), false);
     EXPECT_EQ(fs.isMountPoint(dir.path()).value(), false);
-    EXPECT_EQ(fs.isMountPoint(QStringLiteral("/")).value(), true);
+    // "/" is no mount root in a chroot; /proc is mounted wherever tests run.
+    EXPECT_EQ(fs.isMountPoint(QStringLiteral("/proc")).value(), true);
 }
