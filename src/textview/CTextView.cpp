@@ -250,16 +250,23 @@ void CTextView::placeTop(std::int64_t row)
     m_placingRows = false;
 }
 
-void CTextView::prepareRows()
+bool CTextView::prepareRows()
 {
     if (m_placingRows || !m_document.isRunning())
-        return;
+        return false;
     const std::int64_t top = topRow();
-    const std::int64_t wanted = m_rows.prepare(top, visibleRows());
+    const std::int64_t rows = visibleRows();
+    const std::int64_t end = std::min(top + rows, m_rows.count());
+    bool missing = end < top + rows; // the end of the file may be in sight
+    for (std::int64_t row = top; row < end && !missing; ++row)
+        missing = !m_rows.segment(row);
+    if (!missing)
+        return false;
+    const std::int64_t wanted = m_rows.prepare(top, rows);
     updateScrollSizes();
     if (wanted != top)
         placeTop(wanted);
-    viewport()->update();
+    return true;
 }
 
 void CTextView::onLayoutAdvanced()
@@ -274,11 +281,10 @@ void CTextView::onLayoutAdvanced()
     updateScrollSizes();
     if (followed.row != top)
         placeTop(followed.row);
-    if (m_document.isRunning())
-        prepareRows();
+    const bool prepared = prepareRows();
     updateStatus();
     // Rows that were missing in sight have come.
-    if (followed.changed || before < topRow() + visibleRows() + 1)
+    if (followed.changed || prepared || before < topRow() + visibleRows() + 1)
         viewport()->update();
 }
 
@@ -954,8 +960,10 @@ void CTextView::scrolledBy(Qt::Orientation orientation, std::int64_t delta)
     if (m_suppressDrawing)
         return;
     if (orientation == Qt::Vertical && !m_placingRows && m_document.isRunning()) {
-        prepareRows(); // repaints
+        // Rows laid out here may renumber those in sight: all are drawn.
+        prepareRows();
         updateStatus();
+        viewport()->update();
         return;
     }
     CUnitScrollView::scrolledBy(orientation, delta);

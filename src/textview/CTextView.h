@@ -95,8 +95,9 @@ private:
     void updateScrollSizes();
     void onLayoutAdvanced();
     // Makes the rows in sight there while the pass runs (laid out apart
-    // where it has not come yet) and moves to where they were put.
-    void prepareRows();
+    // where it has not come yet) and moves to where they were put; true
+    // when rows in sight changed.
+    bool prepareRows();
     // Moves the top without laying rows out again.
     void placeTop(std::int64_t row);
     void fitToWindow();

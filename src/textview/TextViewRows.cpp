@@ -26,6 +26,20 @@ bool holds(const TextLineOfs_t &segment, std::uint64_t offset, std::uint64_t fil
     return offset >= segment.offset && (offset < end || (offset == fileSize && end == fileSize));
 }
 
+// Hands take() the line starts found before offset within each reach in
+// turn, nearest first, until it says it is done (true); widest: the last
+// reach. False when no reach was taken.
+template <typename Take>
+bool eachReach(CTextData &document, std::uint64_t offset, Take take)
+{
+    for (std::uint64_t reach = kFirstReach; reach <= kLastReach; reach *= 4) {
+        const std::optional<std::vector<CTextData::ApartStart>> starts = document.lineStartsBefore(offset, reach);
+        if (starts && !starts->empty() && take(*starts, reach * 4 > kLastReach))
+            return true;
+    }
+    return false;
+}
+
 bool sameCut(const TextLineOfs_t &a, const TextLineOfs_t &b)
 {
     constexpr std::uint16_t kCarried = std::uint16_t(~LineStartState::DetectionDeferred);
@@ -148,17 +162,23 @@ void TextViewRows::append(std::vector<TextLineOfs_t> rows, std::int32_t widest)
     markEnd();
 }
 
+std::optional<CTextData::ApartStart> TextViewRows::tableEnd(std::int64_t n) const
+{
+    if (n == 0)
+        return CTextData::ApartStart{};
+    const std::optional<TextLineOfs_t> last = m_document.segment(n - 1);
+    if (!last)
+        return std::nullopt;
+    return CTextData::ApartStart{last->offset, last->startState, last->logicalLine};
+}
+
 bool TextViewRows::joinFromTable(std::uint64_t stopOffset, std::int64_t rows)
 {
     const std::int64_t n = tableCount();
-    CTextData::ApartStart start;
-    if (n > 0) {
-        const std::optional<TextLineOfs_t> last = m_document.segment(n - 1);
-        if (!last)
-            return false;
-        start = {last->offset, last->startState, last->logicalLine};
-    }
-    CTextData::ApartRows apart = m_document.layOutApart(start, stopOffset, rows);
+    const std::optional<CTextData::ApartStart> start = tableEnd(n);
+    if (!start)
+        return false;
+    CTextData::ApartRows apart = m_document.layOutApart(*start, stopOffset, rows);
     if (apart.rows.empty())
         return false;
     Block block;
@@ -200,26 +220,17 @@ bool TextViewRows::extendBackward(std::int64_t rows)
     bool joins = false;
     if (firstOffset <= m_document.laidOutEnd() + kJoinReach) {
         // The table is near: lay the gap out from its last row.
-        CTextData::ApartStart start;
-        if (n > 0) {
-            const std::optional<TextLineOfs_t> last = m_document.segment(n - 1);
-            if (!last)
-                return false;
-            start = {last->offset, last->startState, last->logicalLine};
-        }
-        apart = m_document.layOutApart(start, firstOffset, INT64_MAX);
+        const std::optional<CTextData::ApartStart> start = tableEnd(n);
+        if (!start)
+            return false;
+        apart = m_document.layOutApart(*start, firstOffset, INT64_MAX);
         joins = true;
     } else {
-        for (std::uint64_t reach = kFirstReach; reach <= kLastReach; reach *= 4) {
-            const std::optional<std::vector<CTextData::ApartStart>> starts =
-                m_document.lineStartsBefore(firstOffset - 1, reach);
-            if (!starts || starts->empty())
-                continue;
-            apart = m_document.layOutApart(starts->front(), firstOffset, INT64_MAX);
-            joins = starts->front().offset == 0;
-            if (std::int64_t(apart.rows.size()) >= rows || joins)
-                break;
-        }
+        eachReach(m_document, firstOffset - 1, [&](const std::vector<CTextData::ApartStart> &starts, bool) {
+            apart = m_document.layOutApart(starts.front(), firstOffset, INT64_MAX);
+            joins = starts.front().offset == 0;
+            return std::int64_t(apart.rows.size()) >= rows || joins;
+        });
     }
     if (apart.rows.empty() || apart.rows.back().offset + apart.rows.back().length != firstOffset)
         return false; // no line start before it, or the rows do not meet it
@@ -239,26 +250,31 @@ bool TextViewRows::extendBackward(std::int64_t rows)
     return true;
 }
 
+void TextViewRows::startBlock(const CTextData::ApartStart &start, CTextData::ApartRows apart,
+                              std::int64_t estimatedFirst)
+{
+    Block block;
+    block.joined = start.offset == 0;
+    block.first = block.joined ? 0 : std::max(tableCount() + 1, estimatedFirst);
+    block.rules = m_document.apartRules();
+    m_block = std::move(block);
+    append(std::move(apart.rows), apart.widestLine);
+}
+
 bool TextViewRows::layOutAlone(std::uint64_t offset, std::uint64_t stopOffset, std::int64_t rowsAfter)
 {
-    for (std::uint64_t reach = kFirstReach; reach <= kLastReach; reach *= 4) {
-        const std::optional<std::vector<CTextData::ApartStart>> starts = m_document.lineStartsBefore(offset, reach);
-        if (!starts || starts->empty())
-            continue;
-        const CTextData::ApartStart &start = starts->back();
+    bool laid = false;
+    eachReach(m_document, offset, [&](const std::vector<CTextData::ApartStart> &starts, bool) {
+        const CTextData::ApartStart &start = starts.back();
         CTextData::ApartRows apart = m_document.layOutApart(start, stopOffset, INT64_MAX);
-        if (apart.rows.empty())
-            return false;
-        Block block;
-        block.joined = start.offset == 0;
-        block.first = block.joined ? 0 : std::max(tableCount() + 1, estimatedRow(start.offset));
-        block.rules = m_document.apartRules();
-        m_block = std::move(block);
-        append(std::move(apart.rows), apart.widestLine);
-        extendForward(rowsAfter);
+        if (!apart.rows.empty()) {
+            startBlock(start, std::move(apart), estimatedRow(start.offset));
+            extendForward(rowsAfter);
+            laid = true;
+        }
         return true;
-    }
-    return false;
+    });
+    return laid;
 }
 
 std::int64_t TextViewRows::prepare(std::int64_t first, std::int64_t rows)
@@ -324,26 +340,20 @@ bool TextViewRows::prepareEnd(std::int64_t rows)
     const std::uint64_t size = m_document.fileSize();
     if (size - std::min(size, m_document.laidOutEnd()) <= kJoinReach)
         return joinFromTable(UINT64_MAX, INT64_MAX);
-    for (std::uint64_t reach = kFirstReach; reach <= kLastReach; reach *= 4) {
-        const std::optional<std::vector<CTextData::ApartStart>> starts = m_document.lineStartsBefore(size, reach);
-        if (!starts || starts->empty())
-            continue;
-        const CTextData::ApartStart &start = starts->front();
+    bool laid = false;
+    eachReach(m_document, size, [&](const std::vector<CTextData::ApartStart> &starts, bool widest) {
+        const CTextData::ApartStart &start = starts.front();
         CTextData::ApartRows apart = m_document.layOutApart(start, UINT64_MAX, INT64_MAX);
         if (apart.rows.empty())
-            return false;
-        if (std::int64_t(apart.rows.size()) < rows && reach * 4 <= kLastReach && start.offset > 0)
-            continue;
+            return true;
         const std::int64_t laidRows = std::int64_t(apart.rows.size());
-        Block block;
-        block.joined = start.offset == 0;
-        block.first = block.joined ? 0 : std::max(tableCount() + 1, estimatedRow(size) - laidRows);
-        block.rules = m_document.apartRules();
-        m_block = std::move(block);
-        append(std::move(apart.rows), apart.widestLine);
+        if (laidRows < rows && !widest && start.offset > 0)
+            return false; // too few rows: from further back
+        startBlock(start, std::move(apart), estimatedRow(size) - laidRows);
+        laid = true;
         return true;
-    }
-    return false;
+    });
+    return laid;
 }
 
 std::int64_t TextViewRows::locate(std::uint64_t offset, std::int64_t rows)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textview/CTextData.h"
 #include "textview/TextCode.h"
 #include "textview/TextLineOfs.h"
 
@@ -9,7 +10,6 @@
 
 namespace vexo {
 
-class CTextData;
 
 // The rows the text view shows, by row number: the line table's, and, while
 // the layout pass has not reached a part of the file the view is sent to
@@ -95,6 +95,9 @@ private:
     bool isRunning() const;
     // Estimated row number of an offset the pass has not reached.
     std::int64_t estimatedRow(std::uint64_t offset) const;
+    // Where rows joined to a table of n rows are laid out from: its last
+    // row (laid out again, for its state), or the file's start.
+    std::optional<CTextData::ApartStart> tableEnd(std::int64_t n) const;
     // A block joined to the table's end (or starting the file), reaching
     // stopOffset and rows more rows.
     bool joinFromTable(std::uint64_t stopOffset, std::int64_t rows);
@@ -106,6 +109,9 @@ private:
     // A lone block from the last line start at or before offset, to
     // stopOffset; false when no line start can be found.
     bool layOutAlone(std::uint64_t offset, std::uint64_t stopOffset, std::int64_t rowsAfter);
+    // The block of rows laid out from start: the file's first rows, or
+    // alone at an estimated row number, after the table's rows and a gap.
+    void startBlock(const CTextData::ApartStart &start, CTextData::ApartRows apart, std::int64_t estimatedFirst);
     void append(std::vector<TextLineOfs_t> rows, std::int32_t widest);
     void markEnd();
 
