@@ -212,6 +212,11 @@ TEST_F(CTextViewTest, TheBottomAndAFarBarPositionShowAtOnceWhileThePassRuns)
         EXPECT_TRUE(host.panes.value(3).startsWith(u"?/~"_qs)) << host.panes.value(3).toStdString();
         EXPECT_TRUE(v.lineNumberText(v.topRow()).endsWith(u"?: "_qs));
     }
+    // A new tab size lays out again from the top and keeps the bytes on top.
+    const std::uint64_t bottomTop = v.offsetAt(QPoint(0, 1));
+    v.runFunction(69);
+    EXPECT_EQ(v.offsetAt(QPoint(0, 1)), bottomTop);
+    EXPECT_EQ(v.offsetAt(QPoint(0, lastY)), std::uint64_t(content.size()) - 14);
 
     v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum() / 10 * 9);
     const std::uint64_t topOffset = v.offsetAt(QPoint(0, 1));
