@@ -3,7 +3,8 @@
 // the same file in the same run. The file is generated into /tmp (removed at
 // the end) and read once before the timings, so every run, grep's included,
 // reads from the page cache. The layout pass has finished before the
-// timings: they measure the view, not the pass.
+// timings: they measure the view, not the pass; one more jump to the end
+// is timed while a pass runs, before it has got there.
 #include "BenchSupport.h"
 
 #include "pane/HistoryStore.h"
@@ -126,6 +127,25 @@ void BM_JumpToEnd(benchmark::State &state)
     }
 }
 
+// The same jump while a layout pass runs (Refresh starts one from the top
+// before each, untimed): the last rows are laid out apart from the table.
+void BM_JumpToEndWhileLayingOut(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        s_fixture->view->runFunction(53);
+        s_fixture->view->runFunction(44);
+        const bool running = s_fixture->document.isRunning();
+        state.ResumeTiming();
+        s_fixture->view->runFunction(54);
+        s_fixture->view->viewport()->repaint();
+        if (!running)
+            state.SkipWithError("the layout pass had ended");
+    }
+    s_fixture->document.waitForLayout(std::numeric_limits<std::int64_t>::max(), std::nullopt, {});
+    QCoreApplication::processEvents();
+}
+
 void BM_PageDown(benchmark::State &state)
 {
     s_fixture->view->runFunction(53);
@@ -138,6 +158,7 @@ void BM_PageDown(benchmark::State &state)
 BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_JumpToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_JumpToEndWhileLayingOut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 } // namespace
@@ -160,8 +181,9 @@ int main(int argc, char **argv)
         vexo::bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.printRatio("search near the end / grep -c (target <= 1.5)", "BM_Search", "BM_GrepCount");
-        std::printf("jump to the end %.3f ms, page down %.3f ms (targets < 16 ms)\n",
-                    reporter.seconds("BM_JumpToEnd") * 1000, reporter.seconds("BM_PageDown") * 1000);
+        std::printf("jump to the end %.3f ms, while the layout pass runs %.3f ms, page down %.3f ms (targets < 16 ms)\n",
+                    reporter.seconds("BM_JumpToEnd") * 1000, reporter.seconds("BM_JumpToEndWhileLayingOut") * 1000,
+                    reporter.seconds("BM_PageDown") * 1000);
         s_fixture = nullptr;
     }
     QFile::remove(filePath());

@@ -120,6 +120,9 @@ void CDirApp::wireLaunching()
         view.setFileOpener([this](DirPaneView &opened, int parameter) {
             showLaunchError(&opened, m_fileTypeAction->openCursorFile(opened.pane(), parameter));
         });
+        view.setMemberOpener([this](DirPaneView &opened, int parameter) {
+            return m_fileTypeAction->openMemberInViewer(opened.pane(), parameter);
+        });
     }
     // Which archivers may open a file is the file types' say (a "virtual
     // directory" type lists them). Asked from the folder-reading thread

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace vexo {
 
 namespace {
@@ -58,8 +60,12 @@ void CStatusBarEx::setPaneText(int index, const QString &text)
     if (index >= std::max(1, m_paneCount))
         setPaneCount(index + 1);
     QLabel *label = pane(index);
+    // Digits and capitals are wider than the average character: a pane
+    // sized by the average alone cut the end of a long line count.
     if (index > 0)
-        label->setFixedWidth(fontMetrics().averageCharWidth() * int(text.size()) + kPaneMargin);
+        label->setFixedWidth(std::max(fontMetrics().averageCharWidth() * int(text.size()),
+                                      label->fontMetrics().horizontalAdvance(text))
+                             + kPaneMargin);
     label->setText(text);
 }
 

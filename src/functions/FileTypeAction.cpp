@@ -76,12 +76,8 @@ Result<void> FileTypeAction::openCursorFile(CDirView &pane, int parameter)
     const CFileInfo *entry = pane.cursorEntry();
     if (!entry || entry->isDirectory() || entry->isParent() || entry->isSpecial() || entry->isNetworkItem())
         return Error::cancelled();
-    const QString name = entry->name();
-    const QString path = pane.path() + name;
-    const CFileTypeData type = m_types.findType(name, entry->extension(), path);
-    QList<CFileCommand> commands{type.command};
-    if (const std::optional<QList<CFileCommand>> more = m_types.findCommands(name))
-        commands += *more;
+    const QString path = pane.path() + entry->name();
+    const QList<CFileCommand> commands = commandsFor(*entry, path);
 
     int chosen = parameter - 1;
     if (parameter == 0) {
@@ -99,6 +95,30 @@ Result<void> FileTypeAction::openCursorFile(CDirView &pane, int parameter)
     if (chosen < 0 || chosen >= commands.size())
         return Error::cancelled();
     return runFileCommand(pane, path, commands[chosen]);
+}
+
+bool FileTypeAction::openMemberInViewer(CDirView &pane, int parameter)
+{
+    const CFileInfo *entry = pane.cursorEntry();
+    if (!entry || entry->isDirectory() || entry->isParent() || entry->isSpecial() || entry->isNetworkItem()
+        || !m_hooks.openTextViewer)
+        return false;
+    const QString path = pane.path() + entry->name();
+    const QList<CFileCommand> commands = commandsFor(*entry, path);
+    const qsizetype chosen = parameter > 0 ? parameter - 1 : 0;
+    if (chosen >= commands.size() || commands[chosen].kind != FileTypeKind::TextViewer)
+        return false;
+    m_hooks.openTextViewer(path, textViewerOptions(commands[chosen]));
+    return true;
+}
+
+QList<CFileCommand> FileTypeAction::commandsFor(const CFileInfo &entry, const QString &path) const
+{
+    const QString name = entry.name();
+    QList<CFileCommand> commands{m_types.findType(name, entry.extension(), path).command};
+    if (const std::optional<QList<CFileCommand>> more = m_types.findCommands(name))
+        commands += *more;
+    return commands;
 }
 
 Result<void> FileTypeAction::runFileCommand(CDirView &pane, const QString &path, const CFileCommand &command)

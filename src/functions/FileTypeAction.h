@@ -15,6 +15,7 @@ namespace vexo {
 
 class AppSettings;
 class CDirView;
+class CFileInfo;
 class ExternalCommandRunner;
 class FileTypeTable;
 
@@ -58,6 +59,11 @@ public:
     // some, else runs the type's own command; p >= 1 runs command p - 1,
     // 0 being the type's own (a double-click passes 1).
     Result<void> openCursorFile(CDirView &pane, int parameter);
+    // Default on a member of an archive (the pane is inside one): the text
+    // viewer reads a member from the archive, so a type that shows the file
+    // there does so (no popup: p = 0 is the type's own command). True when
+    // it did; anything else the caller opens from a copy in the work area.
+    bool openMemberInViewer(CDirView &pane, int parameter);
 
     // One command of a type for the file at path, shown in pane. Running a
     // program or the association moves the cursor on when AutoMoveFlag 0x4
@@ -72,6 +78,8 @@ public:
 
 private:
     void moveCursorOn(CDirView &pane, std::uint16_t autoMoveBit) const;
+    // The type's own command, then its additional ones.
+    QList<CFileCommand> commandsFor(const CFileInfo &entry, const QString &path) const;
 
     FileTypeTable &m_types;
     const ExternalCommandRunner &m_runner;

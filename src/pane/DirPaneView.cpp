@@ -168,10 +168,15 @@ void DirPaneView::openCursorEntry(int parameter)
     }
     const QString file = m_pane.path() + entry->name();
     if (m_pane.virtualKind() != 0) {
-        // A member: an archive inside is entered, anything else opens from
-        // a copy in the private work area.
+        // A member: an archive inside is entered, text the viewer shows
+        // goes there, anything else opens from a copy in the private work
+        // area.
         if (m_pane.isEnterableAsFolder(file)) {
             changeDirectory(file + PlacePath::kArchiveSeparator.toString());
+            return;
+        }
+        if (m_memberOpener && m_memberOpener(*this, parameter)) {
+            refreshView();
             return;
         }
         Result<QString> local = m_pane.extractForOpening(file);

@@ -57,6 +57,11 @@ public:
     // What opening a file does: the application wires the file types here.
     using FileOpener = std::function<void(DirPaneView &view, int parameter)>;
     void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+    // What opening a member of an archive does first: true when it was
+    // shown (the file types send text to the viewer, which reads it from
+    // the archive); else it opens from a copy in the work area.
+    using MemberOpener = std::function<bool(DirPaneView &view, int parameter)>;
+    void setMemberOpener(MemberOpener opener) { m_memberOpener = std::move(opener); }
 
     // Where a popup for the cursor entry opens, in global coordinates: a
     // third of the width from the left, below the cursor line.
@@ -164,6 +169,7 @@ private:
     PaneFontMetrics m_metrics;
     ColumnLayout m_columns;
     FileOpener m_fileOpener;
+    MemberOpener m_memberOpener;
     int m_wheelRemainder = 0; // eighths of a degree short of a notch
 };
 

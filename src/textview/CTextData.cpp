@@ -5,6 +5,7 @@
 #include "platform/SystemMemory.h"
 #include "settings/AppSettings.h"
 #include "textview/CTextPosHistory.h"
+#include "textview/LineStartFinder.h"
 #include "textview/LineStartState.h"
 #include "textview/TextClassifier.h"
 #include "textview/TextSource.h"
@@ -222,6 +223,7 @@ void CTextData::startPass()
     input.tabSize = m_tabSize;
     input.startCode = textCode();
     input.unknownTextCode = m_settings.Text.UnknownTextCode;
+    m_passInput = input;
     m_worker = std::thread([this, source = m_source.get(), input] {
         TextLayoutPass pass(*source, input, m_table, m_shared, [this](bool finished) {
             if (finished)
@@ -465,23 +467,16 @@ std::optional<TextLineOfs_t> CTextData::segmentAtWaiting(std::uint64_t offset, c
     return m_table.at(position.index);
 }
 
-std::optional<std::uint16_t> CTextData::characterStateAt(std::uint64_t offset, detail::FileWindow &window,
-                                                         const KeepWaiting &keepWaiting) const
+namespace {
+
+// The state after walking bytes[0, inside) from a character start in
+// state; nothing when inside falls within a character.
+std::optional<std::uint16_t> stateAfterWalk(TextCode rules, const std::uint8_t *bytes, std::size_t size,
+                                            std::uint16_t state, std::size_t inside)
 {
-    const std::optional<TextLineOfs_t> segment = segmentAtWaiting(offset, keepWaiting);
-    if (!segment || offset < segment->offset || offset > segment->offset + segment->length)
-        return std::nullopt;
-    const std::size_t inside = std::size_t(offset - segment->offset);
-    // The whole segment: a character that starts before offset must be
-    // seen whole to be stepped over whole.
-    Result<ByteSpan> bytes = readInto(window, segment->offset, segment->length);
-    if (!bytes || bytes->size < inside)
-        return std::nullopt;
-    const TextCode rules = ruleTextCode(textCode(), fallbackCode());
-    std::uint16_t state = segment->startState;
     std::size_t i = 0;
     while (i < inside) {
-        const ClassifiedChar c = classifyCommitted(rules, bytes->data + i, bytes->size - i, state);
+        const ClassifiedChar c = classifyCommitted(rules, bytes + i, size - i, state);
         if (c.charClass == CharClass::JisKanjiIn)
             state |= LineStartState::JisKanjiMode;
         else if (c.charClass == CharClass::JisKanjiOut)
@@ -491,6 +486,150 @@ std::optional<std::uint16_t> CTextData::characterStateAt(std::uint64_t offset, d
     if (i != inside)
         return std::nullopt;
     return state;
+}
+
+} // namespace
+
+std::optional<std::uint16_t> CTextData::characterStateAt(std::uint64_t offset, detail::FileWindow &window,
+                                                         const KeepWaiting &keepWaiting) const
+{
+    // Ahead of a running pass the state comes from a line start found in
+    // the bytes before offset, as the view lays rows out there, rather than
+    // from waiting for the pass to get there.
+    if (isRunning() && offset >= laidOutEnd()) {
+        if (const std::optional<std::optional<std::uint16_t>> ahead = characterStateAhead(offset))
+            return *ahead;
+    }
+    const std::optional<TextLineOfs_t> segment = segmentAtWaiting(offset, keepWaiting);
+    if (!segment || offset < segment->offset || offset > segment->offset + segment->length)
+        return std::nullopt;
+    const std::size_t inside = std::size_t(offset - segment->offset);
+    // The whole segment: a character that starts before offset must be
+    // seen whole to be stepped over whole.
+    Result<ByteSpan> bytes = readInto(window, segment->offset, segment->length);
+    if (!bytes || bytes->size < inside)
+        return std::nullopt;
+    return stateAfterWalk(ruleTextCode(textCode(), fallbackCode()), bytes->data, bytes->size, segment->startState,
+                          inside);
+}
+
+std::optional<std::optional<std::uint16_t>> CTextData::characterStateAhead(std::uint64_t offset) const
+{
+    constexpr std::uint64_t kReaches[] = {64 << 10, 1 << 20};
+    const TextCode rules = apartRules();
+    const LineStartFinder finder(rules);
+    detail::FileWindow window(std::size_t(kReaches[std::size(kReaches) - 1]) + 16);
+    for (const std::uint64_t reach : kReaches) {
+        const std::uint64_t from = offset - std::min(offset, reach);
+        // The bytes up to offset and the few its character may take.
+        const std::size_t length = std::size_t(std::min<std::uint64_t>(offset - from + 16, m_fileSize - from));
+        Result<ByteSpan> bytes = readInto(window, from, length);
+        if (!bytes || bytes->size < offset - from)
+            return std::nullopt;
+        const bool reachesEnd = from + bytes->size >= m_fileSize;
+        std::optional<LineStartFinder::LineStart> start;
+        if (from == 0) {
+            start = LineStartFinder::LineStart{0, LineStartState::BeginsLogicalLine};
+        } else if (const auto found = finder.find(bytes->data, bytes->size, from, reachesEnd, offset);
+                   found && !found->empty()) {
+            start = found->back();
+        }
+        if (!start)
+            continue;
+        const std::size_t at = std::size_t(start->offset - from);
+        return stateAfterWalk(rules, bytes->data + at, bytes->size - at, start->state,
+                              std::size_t(offset - start->offset));
+    }
+    return std::nullopt;
+}
+
+// --- rows laid out apart ---------------------------------------------------------
+
+CTextData::ApartRows CTextData::layOutApart(const ApartStart &start, std::uint64_t stopOffset,
+                                            std::int64_t segmentLimit) const
+{
+    ApartRows apart;
+    if (!m_source || start.offset >= m_fileSize)
+        return apart;
+    LayoutPassInput input = m_passInput;
+    input.size = m_fileSize;
+    // Committed rules: a pass of the document's own would detect, and
+    // commit, from what it saw before; these rows follow what it committed
+    // to so far, and are laid out again when that changes.
+    input.startCode = apartRules();
+    input.startOffset = start.offset;
+    input.startState = std::uint16_t(start.state & ~LineStartState::DetectionDeferred);
+    input.startLine = start.logicalLine;
+    input.stopOffset = stopOffset;
+    input.segmentLimit = segmentLimit;
+    TextLineTable table;
+    table.reset(0);
+    LayoutShared shared;
+    TextLayoutPass(*m_source, input, table, shared, [](bool) {}).run();
+    const std::int64_t count = table.count();
+    apart.rows.reserve(std::size_t(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        apart.rows.push_back(*table.at(i));
+    apart.widestLine = shared.widestLine.load(std::memory_order_relaxed);
+    return apart;
+}
+
+std::optional<std::vector<CTextData::ApartStart>> CTextData::lineStartsBefore(std::uint64_t offset,
+                                                                             std::uint64_t reach)
+{
+    offset = std::min(offset, m_fileSize);
+    const std::uint64_t from = offset - std::min(offset, reach);
+    if (from == 0) {
+        std::vector<ApartStart> starts{ApartStart{}};
+        for (const ApartStart &start : lineStartsAfter({}, offset))
+            starts.push_back(start);
+        return starts;
+    }
+    // The bytes up to offset and the few after it that its last character
+    // may take.
+    const std::size_t length = std::size_t(std::min<std::uint64_t>(offset - from + 16, m_fileSize - from));
+    Result<ByteSpan> bytes = mapRange(from, length);
+    if (!bytes || bytes->size < offset - from)
+        return std::nullopt;
+    const LineStartFinder finder(apartRules());
+    const std::optional<std::vector<LineStartFinder::LineStart>> found =
+        finder.find(bytes->data, bytes->size, from, from + bytes->size >= m_fileSize, offset);
+    if (!found)
+        return std::nullopt;
+    std::vector<ApartStart> starts;
+    starts.reserve(found->size());
+    for (const LineStartFinder::LineStart &start : *found) {
+        if (start.offset < m_fileSize) // after a final line break no line starts
+            starts.push_back({start.offset, start.state, std::int32_t(starts.size())});
+    }
+    return starts;
+}
+
+std::vector<CTextData::ApartStart> CTextData::lineStartsAfter(const ApartStart &start, std::uint64_t limit)
+{
+    std::vector<ApartStart> starts;
+    limit = std::min(limit, m_fileSize);
+    if (limit <= start.offset)
+        return starts;
+    const std::size_t length = std::size_t(std::min<std::uint64_t>(limit - start.offset + 16, m_fileSize - start.offset));
+    Result<ByteSpan> bytes = mapRange(start.offset, length);
+    if (!bytes)
+        return starts;
+    const LineStartFinder finder(apartRules());
+    std::int32_t line = start.logicalLine;
+    for (const LineStartFinder::LineStart &found :
+         finder.findFrom(bytes->data, bytes->size, start.offset, start.offset + bytes->size >= m_fileSize, limit,
+                         start.state)) {
+        if (found.offset < m_fileSize)
+            starts.push_back({found.offset, found.state, ++line});
+    }
+    return starts;
+}
+
+std::uint64_t CTextData::laidOutEnd() const
+{
+    const std::optional<TextLineOfs_t> last = m_table.last();
+    return last ? last->offset + last->length : 0;
 }
 
 // --- the per-file memory -------------------------------------------------------

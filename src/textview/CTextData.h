@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 #include "textview/ByteSpan.h"
+#include "textview/LineStartState.h"
 #include "textview/SegmentDecoder.h"
 #include "textview/TextCode.h"
 #include "textview/TextLayoutPass.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace vexo {
 
@@ -188,7 +190,8 @@ public:
     Result<ByteSpan> readInto(detail::FileWindow &window, std::uint64_t offset, std::size_t length) const;
     // Where a character starts at offset as the layout cuts the text: the
     // segment that holds it is walked from its start (waiting for the pass
-    // to lay it out), and the walk must land on offset. The state there
+    // to lay it out; ahead of a running pass, from a line start found in
+    // the bytes before it), and the walk must land on offset. The state there
     // (JIS kanji mode), or nothing when offset is inside a character, the
     // wait was given up or the bytes cannot be read.
     std::optional<std::uint16_t> characterStateAt(std::uint64_t offset, detail::FileWindow &window,
@@ -196,6 +199,47 @@ public:
     // The segment that holds offset and the start state there, waiting as
     // findSegmentWaiting; nothing for an empty table.
     std::optional<TextLineOfs_t> segmentAtWaiting(std::uint64_t offset, const KeepWaiting &keepWaiting) const;
+
+    // --- rows laid out apart from the table --------------------------------
+    // While the pass has not reached a part of the file, the view lays that
+    // part out itself, at once, as a cache of its own: the table stays the
+    // truth and takes over when the pass gets there. The rows are cut with
+    // the running pass's width and tab size and the code's rules in force
+    // now, from a segment start (one of the table, or a line start found
+    // from the bytes), so they are the rows the pass will append while the
+    // code does not change. UI thread.
+    struct ApartStart {
+        std::uint64_t offset = 0;
+        std::uint16_t state = LineStartState::BeginsLogicalLine;
+        std::int32_t logicalLine = 0; // counted from where the caller knows
+    };
+    struct ApartRows {
+        std::vector<TextLineOfs_t> rows;
+        std::int32_t widestLine = 0; // over the lines that ended within them
+    };
+    // The rows from start until the first that starts at or beyond
+    // stopOffset, after segmentLimit rows, or at the end of the file; fewer
+    // when a read fails.
+    ApartRows layOutApart(const ApartStart &start, std::uint64_t stopOffset, std::int64_t segmentLimit) const;
+    // The logical lines that start in [offset - reach, offset] (reach at
+    // most 4 MB), found from the bytes there (LineStartFinder), logical
+    // lines counted from 0 at the first (none at the end of the file);
+    // nothing when the bytes cannot tell (or cannot be read). From the
+    // file's start, every one, 0 included.
+    std::optional<std::vector<ApartStart>> lineStartsBefore(std::uint64_t offset, std::uint64_t reach);
+    // The line starts after a segment start known with its state, up to
+    // limit, logical lines counted on from the start's: the same walk with
+    // nothing to find out first.
+    std::vector<ApartStart> lineStartsAfter(const ApartStart &start, std::uint64_t limit);
+    // characterStateAt ahead of the pass: from the last line start found
+    // in the bytes before offset; nothing when none is found (then the pass
+    // must be waited for), an empty state when offset is inside a character.
+    std::optional<std::optional<std::uint16_t>> characterStateAhead(std::uint64_t offset) const;
+    // The code whose rules rows laid out apart follow now; they are stale
+    // once it changes.
+    TextCode apartRules() const { return ruleTextCode(textCode(), fallbackCode()); }
+    // Where the laid-out part ends: the end of the table's last segment.
+    std::uint64_t laidOutEnd() const;
 
     // Remembers the file for the session when the top line differs from the
     // one it was opened at or when the user changed a setting: each changed
@@ -269,6 +313,7 @@ private:
     detail::FileWindow m_window;
     detail::FileWindow m_temporaryWindow;
     LayoutShared m_shared;
+    LayoutPassInput m_passInput; // of the pass running or last run
     TextLineTable m_table;
     std::thread m_worker;
 };

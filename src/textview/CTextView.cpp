@@ -119,6 +119,7 @@ CTextView::CTextView(TextViewerServices &services, ViewerHost &host, QWidget *pa
       m_services(services),
       m_host(host),
       m_document(services.document),
+      m_rows(m_document),
       m_units(kRowUnits + 1),
       m_columns(kRowUnits + 1)
 {
@@ -177,6 +178,7 @@ bool CTextView::openFile(const QString &path)
         showSystemError(this, error.errorCode, uiText(error.messageId) + u' ' + path);
         return false;
     }
+    m_rows.clear();
     m_path = path;
     m_host.setTitle(path);
     m_fit = m_document.widthSetting() <= 0;
@@ -235,9 +237,36 @@ int CTextView::gutterColumns() const
 void CTextView::updateScrollSizes()
 {
     const int wrap = m_document.wrapWidth();
+    const std::int32_t widest = std::max(m_document.widestLine(), m_rows.widestApartLine());
     const std::int64_t columns =
-        (wrap >= kNoWrap ? std::clamp<std::int64_t>(m_document.widestLine(), 1, kNoWrap) : wrap) + gutterColumns();
-    setTotalUnits(columns, m_document.lineCount());
+        (wrap >= kNoWrap ? std::clamp<std::int64_t>(widest, 1, kNoWrap) : wrap) + gutterColumns();
+    setTotalUnits(columns, m_rows.count());
+}
+
+void CTextView::placeTop(std::int64_t row)
+{
+    m_placingRows = true;
+    setScrollPosition(Qt::Vertical, row);
+    m_placingRows = false;
+}
+
+bool CTextView::prepareRows()
+{
+    if (m_placingRows || !m_document.isRunning())
+        return false;
+    const std::int64_t top = topRow();
+    const std::int64_t rows = visibleRows();
+    const std::int64_t end = std::min(top + rows, m_rows.count());
+    bool missing = end < top + rows; // the end of the file may be in sight
+    for (std::int64_t row = top; row < end && !missing; ++row)
+        missing = !m_rows.segment(row);
+    if (!missing)
+        return false;
+    const std::int64_t wanted = m_rows.prepare(top, rows);
+    updateScrollSizes();
+    if (wanted != top)
+        placeTop(wanted);
+    return true;
 }
 
 void CTextView::onLayoutAdvanced()
@@ -245,10 +274,17 @@ void CTextView::onLayoutAdvanced()
     if (m_suppressDrawing || !m_document.isOpen())
         return;
     const std::int64_t before = totalUnits(Qt::Vertical);
+    // The pass may have reached rows laid out apart: the view goes on with
+    // the table's, at the same bytes.
+    const std::int64_t top = topRow();
+    const TextViewRows::Followed followed = m_rows.follow(top, visibleRows());
     updateScrollSizes();
+    if (followed.row != top)
+        placeTop(followed.row);
+    const bool prepared = prepareRows();
     updateStatus();
     // Rows that were missing in sight have come.
-    if (before < topRow() + visibleRows() + 1)
+    if (followed.changed || prepared || before < topRow() + visibleRows() + 1)
         viewport()->update();
 }
 
@@ -279,22 +315,30 @@ void CTextView::relayoutKeepingPosition(bool rereadSize)
 {
     if (!m_document.isOpen())
         return;
-    const std::uint64_t topOffset = m_document.segmentOffset(topRow());
-    const std::uint64_t belowOffset = m_document.segmentOffset(topRow() + visibleRows());
+    const std::uint64_t topOffset = m_rows.offsetOf(topRow());
+    const std::uint64_t belowOffset = m_rows.offsetOf(topRow() + visibleRows());
     if (Result<void> done = m_document.relayout(rereadSize); !done) {
         showSystemError(this, done.error().errorCode, uiText(done.error().messageId) + u' ' + m_path);
         return;
     }
-    m_suppressDrawing = true;
-    {
-        ViewerWait wait(m_host);
-        m_wait = &wait;
-        m_document.waitForLayout(0, belowOffset, wait.keepWaiting());
-        m_wait = nullptr;
+    m_rows.clear();
+    // Rows there are laid out at once; only where the line starts cannot be
+    // told from the bytes the new pass is waited for.
+    std::int64_t row = m_document.isRunning() ? m_rows.locate(topOffset, visibleRows()) : -1;
+    if (row < 0) {
+        m_suppressDrawing = true;
+        {
+            ViewerWait wait(m_host);
+            m_wait = &wait;
+            m_document.waitForLayout(0, belowOffset, wait.keepWaiting());
+            m_wait = nullptr;
+        }
+        m_suppressDrawing = false;
+        m_rows.clear();
+        row = std::max<std::int64_t>(0, m_document.findSegment(topOffset).index);
     }
-    m_suppressDrawing = false;
     updateScrollSizes();
-    setScrollPosition(Qt::Vertical, std::max<std::int64_t>(0, m_document.findSegment(topOffset).index));
+    placeTop(row);
     updateStatus();
     viewport()->update();
 }
@@ -395,7 +439,9 @@ void CTextView::jumpToTop()
 
 void CTextView::jumpToBottom()
 {
-    if (m_document.isRunning()) {
+    // The last rows are laid out at once from a line start found before the
+    // end; only when there is none to be found is the pass waited for.
+    if (m_document.isRunning() && !m_rows.prepareEnd(visibleRows())) {
         ViewerWait wait(m_host);
         m_wait = &wait;
         m_document.waitForLayout(TextLineTable::kMaxSegments, std::nullopt, wait.keepWaiting());
@@ -416,7 +462,11 @@ void CTextView::startEditor()
         return;
     }
     const std::int64_t top = topRow();
-    const qint64 line = (m_display & Display::PhysicalLineNumbers) ? top + 1 : qint64(m_document.logicalLineOf(top)) + 1;
+    // A row the pass has not numbered yet goes by its estimated number.
+    const std::optional<TextLineOfs_t> topSegment = m_rows.segment(top);
+    const qint64 line = (m_display & Display::PhysicalLineNumbers) || !topSegment || !m_rows.isNumbered(top)
+                            ? top + 1
+                            : qint64(topSegment->logicalLine) + 1;
     const QString path = m_path;
     const bool close = m_display & Display::CloseOnEditor;
     if (close) {
@@ -611,9 +661,9 @@ bool CTextView::find(const QString &text, bool caseSensitive, bool regularExpres
         return false;
     }
     m_pattern = *pattern;
-    const std::uint64_t start = fromBeginning ? 0 : m_document.segmentOffset(topRow());
+    const std::uint64_t start = fromBeginning ? 0 : m_rows.offsetOf(topRow());
     if (!fromBeginning && !forward)
-        return runSearch(*m_pattern, m_document.segmentOffset(topRow() + visibleRows() + 1), false);
+        return runSearch(*m_pattern, m_rows.offsetOf(topRow() + visibleRows() + 1), false);
     return runSearch(*m_pattern, start, forward);
 }
 
@@ -637,16 +687,16 @@ void CTextView::findAgain(bool forward)
     const std::int64_t top = topRow();
     const std::int64_t rows = visibleRows();
     auto visible = [&](std::uint64_t offset) {
-        const std::int64_t row = m_document.findSegment(offset).index;
+        const std::int64_t row = m_rows.rowAt(offset);
         return row >= top && row < top + rows;
     };
     std::uint64_t start;
     if (forward) {
         const bool useSelection = !m_selection.isEmpty() && visible(m_selection.ranges().last().end - 1);
-        start = useSelection ? m_selection.ranges().last().end : m_document.segmentOffset(top);
+        start = useSelection ? m_selection.ranges().last().end : m_rows.offsetOf(top);
     } else {
         const bool useSelection = !m_selection.isEmpty() && visible(m_selection.ranges().first().start);
-        start = useSelection ? m_selection.ranges().first().start : m_document.segmentOffset(top + rows + 1);
+        start = useSelection ? m_selection.ranges().first().start : m_rows.offsetOf(top + rows + 1);
     }
     runSearch(*m_pattern, start, forward);
 }
@@ -686,19 +736,30 @@ bool CTextView::runSearch(const TextSearchPattern &pattern, std::uint64_t start,
 void CTextView::showMatch(const TextSearchMatch &match, bool forward)
 {
     m_selection.setSpan(match.offset, match.offset + match.length);
-    updateScrollSizes();
-    const std::int64_t first = std::max<std::int64_t>(0, m_document.findSegment(match.offset).index);
-    const std::int64_t last =
-        std::max<std::int64_t>(0, m_document.findSegment(match.offset + std::max<std::uint64_t>(match.length, 1) - 1).index);
-    const std::int64_t top = topRow();
     const std::int64_t rows = visibleRows();
+    const std::uint64_t lastByte = match.offset + std::max<std::uint64_t>(match.length, 1) - 1;
+    // A match the pass has not reached is shown from rows laid out there.
+    std::int64_t last = m_rows.locate(lastByte, rows);
+    std::int64_t first = m_rows.rowAt(match.offset);
+    if (first < 0)
+        first = m_rows.locate(match.offset, rows);
+    updateScrollSizes();
+    last = std::max<std::int64_t>(0, m_rows.rowAt(lastByte));
+    first = std::max<std::int64_t>(0, m_rows.rowAt(match.offset));
+    const std::int64_t top = topRow();
     if (forward && (last < top || last >= top + rows))
         setScrollPosition(Qt::Vertical, last - rows + 1);
     else if (!forward && (first < top || first >= top + rows))
         setScrollPosition(Qt::Vertical, first);
     // Without wrapping the match may lie beyond the right edge.
+    const std::optional<TextLineOfs_t> firstSegment = m_rows.segment(std::max<std::int64_t>(0, m_rows.rowAt(match.offset)));
+    if (!firstSegment) {
+        updateStatus();
+        viewport()->update();
+        return;
+    }
     const CTextData::Measure measure =
-        m_document.measureSegment(first, std::size_t(match.offset - m_document.segmentOffset(first)), 65536);
+        m_document.measureSegment(*firstSegment, std::size_t(match.offset - firstSegment->offset), 65536);
     const std::int64_t column = measure.measure.columns + gutterColumns();
     const std::int64_t left = scrollPosition(Qt::Horizontal);
     if (column < left || column >= left + pageUnits(Qt::Horizontal))
@@ -712,18 +773,21 @@ void CTextView::showMatch(const TextSearchMatch &match, bool forward)
 QString CTextView::lineNumberText(std::int64_t row) const
 {
     const int digits = std::max(1, m_document.gutterColumns() - 2);
-    const std::optional<TextLineOfs_t> segment = m_document.segment(row);
+    const std::optional<TextLineOfs_t> segment = m_rows.segment(row);
     if (!segment)
         return {};
     if (!(m_display & Display::PhysicalLineNumbers) && !(segment->startState & LineStartState::BeginsLogicalLine))
         return QString(digits, u' ') + QStringLiteral(": ");
+    // Rows laid out ahead of the pass: their numbers are not known yet.
+    if (!m_rows.isNumbered(row))
+        return QString(digits - 1, u' ') + QStringLiteral("?: ");
     const qint64 number = (m_display & Display::PhysicalLineNumbers) ? row + 1 : qint64(segment->logicalLine) + 1;
     return QStringLiteral("%1: ").arg(number, digits);
 }
 
 bool CTextView::layOutRow(std::int64_t row, RowLayout &layout)
 {
-    const std::optional<TextLineOfs_t> segment = m_document.segment(row);
+    const std::optional<TextLineOfs_t> segment = m_rows.segment(row);
     if (!segment)
         return false;
     layout.segment = *segment;
@@ -775,7 +839,7 @@ void CTextView::paintEvent(QPaintEvent *event)
         return;
     const std::int64_t top = topRow();
     const std::int64_t first = top + clip.top() / m_lineHeight;
-    const std::int64_t last = std::min(top + clip.bottom() / m_lineHeight + 1, m_document.lineCount() - 1);
+    const std::int64_t last = std::min(top + clip.bottom() / m_lineHeight + 1, m_rows.count() - 1);
     for (std::int64_t row = first; row <= last; ++row)
         drawRow(painter, row, int((row - top) * m_lineHeight));
 }
@@ -895,6 +959,13 @@ void CTextView::scrolledBy(Qt::Orientation orientation, std::int64_t delta)
 {
     if (m_suppressDrawing)
         return;
+    if (orientation == Qt::Vertical && !m_placingRows && m_document.isRunning()) {
+        // Rows laid out here may renumber those in sight: all are drawn.
+        prepareRows();
+        updateStatus();
+        viewport()->update();
+        return;
+    }
     CUnitScrollView::scrolledBy(orientation, delta);
 }
 
@@ -902,13 +973,13 @@ void CTextView::scrolledBy(Qt::Orientation orientation, std::int64_t delta)
 
 std::uint64_t CTextView::offsetAtDocument(std::int64_t row, int documentX)
 {
-    const std::int64_t count = m_document.lineCount();
+    const std::int64_t count = m_rows.count();
     if (count == 0)
         return 0;
     row = std::clamp<std::int64_t>(row, 0, count - 1);
     RowLayout layout;
     if (!layOutRow(row, layout))
-        return m_document.segmentOffset(row);
+        return m_rows.offsetOf(row);
     const int x = documentX - int(scrollPosition(Qt::Horizontal) * m_cellWidth);
     const int units = layout.decoded.units;
     int unit = 0;
@@ -939,7 +1010,7 @@ void CTextView::mousePressEvent(QMouseEvent *event)
             runFunction(Fn::ToggleFit);
         return;
     }
-    if (event->button() != Qt::LeftButton || m_document.lineCount() == 0)
+    if (event->button() != Qt::LeftButton || m_rows.count() == 0)
         return;
     const QPoint point = event->position().toPoint();
     m_dragging = true;
@@ -976,7 +1047,7 @@ void CTextView::extendSelection(QPoint point)
         m_lastOffset = offset;
         m_selection.setSpan(m_anchorOffset, offset);
     } else {
-        const std::int64_t count = m_document.lineCount();
+        const std::int64_t count = m_rows.count();
         const std::int64_t row = std::clamp<std::int64_t>(topRow() + std::max(0, point.y()) / m_lineHeight, 0, count - 1);
         const std::int64_t from = std::clamp<std::int64_t>(std::min(m_anchorRow, row), 0, count - 1);
         const std::int64_t to = std::clamp<std::int64_t>(std::max(m_anchorRow, row), 0, count - 1);
@@ -1081,7 +1152,12 @@ void CTextView::updateStatus()
     m_host.setStatusPaneText(first, m_selection.statusText());
     m_host.setStatusPaneText(first + 1, LineEndKinds::label(m_document.lineEndKinds()));
     m_host.setStatusPaneText(first + 2, textCodeLabel(int(m_document.textCode()), settings.Text.UnknownTextCode));
-    m_host.setStatusPaneText(first + 3, QStringLiteral("%1/%2").arg(topRow() + 1).arg(m_document.lineCount()));
+    // While the pass runs, a row laid out ahead of it has no number yet
+    // and the total is an estimate.
+    const QString position = m_rows.isNumbered(topRow()) ? QString::number(topRow() + 1) : QStringLiteral("?");
+    const QString total = m_document.isRunning() ? u'~' + QString::number(m_rows.count())
+                                                 : QString::number(m_rows.count());
+    m_host.setStatusPaneText(first + 3, position + u'/' + total);
 }
 
 void CTextView::showMessage(const QString &text)

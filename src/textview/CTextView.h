@@ -4,6 +4,7 @@
 #include "pane/FrameViewer.h"
 #include "textview/TextSearch.h"
 #include "textview/TextSelection.h"
+#include "textview/TextViewRows.h"
 
 #include <QFont>
 #include <QPoint>
@@ -93,6 +94,12 @@ private:
     void updateFitMetrics();
     void updateScrollSizes();
     void onLayoutAdvanced();
+    // Makes the rows in sight there while the pass runs (laid out apart
+    // where it has not come yet) and moves to where they were put; true
+    // when rows in sight changed.
+    bool prepareRows();
+    // Moves the top without laying rows out again.
+    void placeTop(std::int64_t row);
     void fitToWindow();
     void relayoutKeepingPosition(bool rereadSize);
     int gutterColumns() const;
@@ -134,6 +141,8 @@ private:
     TextViewerServices &m_services;
     ViewerHost &m_host;
     CTextData &m_document;
+    TextViewRows m_rows;
+    bool m_placingRows = false;
     QString m_path;
     TextSelection m_selection;
     std::optional<TextSearchPattern> m_pattern;

@@ -83,7 +83,14 @@ ClassifiedChar TextCodeDetector::resolve(ClassifiedChar c, const std::uint8_t *p
             ++left;
             last = candidate.code;
         }
-        if (left == 1)
+        // Kana and kanji in UTF-8 are also valid Shift-JIS often enough
+        // that a file of such lines would never decide and be shown in the
+        // fallback code throughout: a sequence of three bytes or more that
+        // both accept is taken as UTF-8.
+        constexpr std::uint8_t kShiftJisOrUtf8 = 0x1 | 0x4;
+        if (left == 2 && !(m_ruledOut & kShiftJisOrUtf8) && holdsLongUtf8Sequence(p, n))
+            commit(TextCode::Utf8);
+        else if (left == 1)
             commit(last);
         else if (left == 0)
             commit(m_unknown);

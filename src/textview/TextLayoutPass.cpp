@@ -107,7 +107,9 @@ struct PassState {
           fallback(fallbackTextCode(input.unknownTextCode)),
           width(std::clamp(input.wrapWidth, 1, TextLayoutPass::kMaxWrapWidth)),
           tabSize(std::max(1, input.tabSize)),
-          shared(shared)
+          shared(shared),
+          state(input.startState),
+          logicalLine(input.startLine)
     {
     }
 
@@ -126,8 +128,8 @@ struct PassState {
     LayoutShared &shared;
     bool controlSeen = false;
     std::uint16_t lineEndKinds = 0;
-    std::uint16_t state = LineStartState::BeginsLogicalLine;
-    std::int32_t logicalLine = 0;
+    std::uint16_t state;
+    std::int32_t logicalLine;
 };
 
 // The segment being built: its bytes from d on, available of them in the
@@ -299,6 +301,16 @@ void walkSegment(PassState &pass, SegmentWalk &w)
 
 } // namespace
 
+std::uint64_t TextLayoutPass::windowStartFor(std::uint64_t offset, int wrapWidth, std::uint64_t size)
+{
+    constexpr std::uint64_t kStep = kWindowSize - kWindowGranularity;
+    const std::uint64_t margin = std::max<std::uint64_t>(std::clamp(wrapWidth, 1, kMaxWrapWidth), kWindowTail);
+    const std::uint64_t firstStop = kWindowSize - margin;
+    const std::uint64_t window = offset < firstStop ? 0 : (offset - firstStop) / kStep + 1;
+    const std::uint64_t last = size <= kWindowSize ? 0 : (size - kWindowSize + kStep - 1) / kStep;
+    return std::min(window, last) * kStep;
+}
+
 TextLayoutPass::TextLayoutPass(const TextSource &source, const LayoutPassInput &input, TextLineTable &table,
                                LayoutShared &shared, std::function<void(bool)> notify)
     : m_source(source), m_input(input), m_table(table), m_shared(shared), m_notify(std::move(notify))
@@ -315,9 +327,10 @@ void TextLayoutPass::run()
     bool shrank = false;
 
     ReadAhead data(m_source, m_input.size);
-    std::uint64_t pos = 0;
+    std::uint64_t pos = m_input.startOffset;
+    bool stopped = false;
     std::int64_t sincePublish = 0;
-    std::uint64_t nextCheck = kReadStep;
+    std::uint64_t nextCheck = pos + kReadStep;
     Clock::time_point lastNotify = Clock::now();
 
     auto publish = [&] {
@@ -335,8 +348,8 @@ void TextLayoutPass::run()
         }
     };
 
-    while (pos < data.fileEnd() && end == LayoutEnd::Complete) {
-        const std::uint64_t windowStart = pos & ~(kWindowGranularity - 1);
+    while (pos < data.fileEnd() && end == LayoutEnd::Complete && !stopped) {
+        const std::uint64_t windowStart = windowStartFor(pos, pass.width, data.fileEnd());
         std::uint64_t windowEnd = std::min(windowStart + kWindowSize, data.fileEnd());
         const bool last = windowEnd == data.fileEnd();
         // A segment starts only where a whole one still fits; characters
@@ -346,6 +359,10 @@ void TextLayoutPass::run()
         while (pos < stop) {
             if (m_shared.abortRequested.load(std::memory_order_relaxed)) {
                 end = LayoutEnd::Aborted;
+                break;
+            }
+            if (pos >= m_input.stopOffset || m_table.appendedCount() >= m_input.segmentLimit) {
+                stopped = true;
                 break;
             }
             if (!data.ensure(pos, std::min(windowEnd, pos + kLookahead))) {

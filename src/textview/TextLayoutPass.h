@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textview/LayoutEnd.h"
+#include "textview/LineStartState.h"
 #include "textview/TextCode.h"
 
 #include <atomic>
@@ -35,6 +36,18 @@ struct LayoutPassInput {
     int tabSize = 8;
     TextCode startCode = TextCode::Auto;
     int unknownTextCode = 1;
+
+    // Where the pass starts: offset 0 for the whole file, or any segment
+    // start with the state and logical line in force there (a segment of
+    // the table, or a line start found apart from it). The windows fall
+    // where a pass from 0 puts them, so the segments are the same.
+    std::uint64_t startOffset = 0;
+    std::uint16_t startState = LineStartState::BeginsLogicalLine;
+    std::int32_t startLine = 0;
+    // Where it stops early: before the first segment at or beyond
+    // stopOffset, or once it has appended segmentLimit segments.
+    std::uint64_t stopOffset = UINT64_MAX;
+    std::int64_t segmentLimit = INT64_MAX;
 };
 
 // One layout pass: cuts the document into line segments of at most the wrap
@@ -63,6 +76,13 @@ public:
                    LayoutShared &shared, std::function<void(bool finished)> notify);
 
     void run();
+
+    // The start of the window in which a pass over a file of size bytes
+    // lays out the segment that starts at offset. Each window but the last
+    // takes no segment within max(W, 8) bytes of its end, and the next one
+    // starts at the 1 MB boundary below where the last segment ended:
+    // windows start every 15 MB, wherever the segments fall.
+    static std::uint64_t windowStartFor(std::uint64_t offset, int wrapWidth, std::uint64_t size);
 
 private:
     const TextSource &m_source;

@@ -84,6 +84,24 @@ bool looksLikeUtf8(const std::uint8_t *bytes, std::size_t n)
     return true;
 }
 
+bool holdsLongUtf8Sequence(const std::uint8_t *bytes, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b < 0x80 && isLineEnd(b))
+            return false;
+        const int length = utf8SequenceLength(b);
+        if (length < 3 || std::size_t(length) > n - i)
+            continue;
+        bool whole = true;
+        for (int k = 1; k < length && whole; ++k)
+            whole = (bytes[i + std::size_t(k)] & 0xC0) == 0x80;
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
 bool startsWithUtf16LeBom(const std::uint8_t *bytes, std::size_t n)
 {
     return n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;

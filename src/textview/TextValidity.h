@@ -18,6 +18,11 @@ namespace vexo {
 bool looksLikeShiftJis(const std::uint8_t *bytes, std::size_t n);
 bool looksLikeEuc(const std::uint8_t *bytes, std::size_t n);
 bool looksLikeUtf8(const std::uint8_t *bytes, std::size_t n);
+// Whether the n bytes, before a line end, hold a UTF-8 sequence of three
+// or more bytes (a lead of E0 or above and its continuation bytes): the
+// form of every kana and kanji in UTF-8, which Shift-JIS text gives by
+// chance only.
+bool holdsLongUtf8Sequence(const std::uint8_t *bytes, std::size_t n);
 
 // Byte-order marks at the start of the data.
 bool startsWithUtf16LeBom(const std::uint8_t *bytes, std::size_t n); // FF FE

@@ -355,6 +355,12 @@ TEST_F(CMainFrameTest, TitleAndStatusPanes)
     frame->setStatusPaneText(57347, u"third"_qs);
     EXPECT_EQ(frame->statusBarEx().paneCount(), 3);
     EXPECT_EQ(frame->statusPaneText(57347), u"third"_qs);
+    const QString count = u"21565549/24000000"_qs;
+    frame->setStatusPaneText(57347, count);
+    for (const QLabel *label : frame->statusBarEx().findChildren<QLabel *>()) {
+        if (label->text() == count)
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(count)) << "the count is cut";
+    }
     const QString longText(300, u'x');
     frame->setStatusPaneText(57345, longText);
     EXPECT_EQ(frame->statusPaneText(57345), longText);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual X server and enters archives of
 # each kind with Enter, browses a folder inside, leaves with the parent key
-# (the cursor back on the archive), and opens an archive inside an archive.
+# (the cursor back on the archive), opens an archive inside an archive, and
+# shows a text member in the viewer.
 # The window title names the place at each step.
 set -euo pipefail
 program=$1
@@ -34,6 +35,26 @@ if [ "${2:-}" = "--under-x" ]; then
   title_is "$work/box/"
   xdotool key Return                          # the cursor is on a.zip again
   title_is "$work/box/a.zip\\\\"
+  # Enter on a text member shows it in the viewer: a search finds its text
+  # and Ctrl+C copies it; Escape returns to the archive.
+  xdotool key --delay 150 Down Down Down Return  # .., docs, inner.zip, top.txt
+  title_is "$work/box/a.zip\\\\top.txt"
+  sleep 0.5
+  xdotool key f
+  sleep 0.5
+  xdotool type --delay 50 'member'
+  xdotool key Return
+  sleep 0.5
+  xdotool key ctrl+c
+  sleep 0.3
+  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+  if [ "$copied" != "member" ]; then
+    echo "the clipboard holds '$copied' after a search in the member" >&2
+    kill "$pid"
+    exit 1
+  fi
+  xdotool key Escape
+  title_is "$work/box/a.zip\\\\"
   xdotool key BackSpace
   for name in b.7z c.lzh d.cab e.tar.gz; do
     xdotool key Down Return
@@ -48,7 +69,7 @@ fi
 make_work_folder
 mkdir -p "$work/src/docs" "$work/box" "$work/inner"
 echo "hello" > "$work/src/docs/readme.txt"
-echo "top" > "$work/src/top.txt"
+printf 'top\nthe member text\n' > "$work/src/top.txt"
 echo "deep" > "$work/inner/deep.txt"
 (cd "$work/inner" && bsdtar --format zip -cf "$work/src/inner.zip" deep.txt)
 (cd "$work/src" && bsdtar --format zip -cf "$work/box/a.zip" docs top.txt inner.zip)

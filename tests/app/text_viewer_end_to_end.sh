@@ -3,7 +3,8 @@
 # Shift-JIS, an EUC-JP and a UTF-8 Japanese file shows it (screenshots go
 # to the folder given), a search selects its match and Ctrl+C puts it on
 # the clipboard, Escape returns to the pane with the cursor kept, and on a
-# 1 GB file the bottom is reached and searched.
+# 1 GB file the bottom is reached at once, before the layout pass gets
+# there, and searched.
 set -euo pipefail
 program=$1
 shots=${2:-}
@@ -52,20 +53,22 @@ if [ "${3:-}" = "--under-x" ]; then
   # The cursor stayed on utf8.txt: Up Up Up is big.txt.
   xdotool key --delay 150 Up Up Up Return
   wait_title "VEXO - [$work/left/big.txt]"
-  # The bottom waits for the layout pass, with the Cancel button on the
-  # status bar meanwhile; the keys go on once the button has gone.
+  # The bottom is there at once while the layout pass still runs: the
+  # wait's Cancel button never shows on the status bar, and the last
+  # screen is the one a small file of the same last lines shows.
   eval "$(xdotool getwindowgeometry --shell "$window")"
   status_crop="200x14+$((WIDTH / 2 - 100))+$((HEIGHT - 18))"
+  view_crop="$((WIDTH - 30))x$((HEIGHT - 50))+0+26"
   import -window "$window" -crop "$status_crop" +repage "$work/status-before.png"
   xdotool key shift+Home
-  sleep 1 # the button shows after half a second of waiting
-  for _ in $(seq 600); do
-    sleep 0.2
+  for _ in $(seq 5); do
+    sleep 0.3
     import -window "$window" -crop "$status_crop" +repage "$work/status-now.png"
     differing=$(compare -metric AE "$work/status-before.png" "$work/status-now.png" null: 2>&1 || true)
-    [ "$differing" = "0" ] && break
+    [ "$differing" = "0" ] || fail "the bottom waited for the layout pass ($differing pixels of the status bar changed)"
   done
   shot big-end
+  import -window "$window" -crop "$view_crop" +repage "$work/big-end-view.png"
   xdotool key f
   sleep 0.5
   xdotool type --delay 50 'LAST'
@@ -74,6 +77,17 @@ if [ "${3:-}" = "--under-x" ]; then
   xdotool key ctrl+c
   sleep 0.3
   [ "$(clipboard)" = "LAST" ] || fail "the clipboard holds '$(clipboard)' after the search near the end"
+  xdotool key Escape
+  wait_title "VEXO - [$work/left/]"
+
+  # The cursor stayed on big.txt: four down is zz-tail.txt.
+  xdotool key --delay 150 Down Down Down Down Return
+  wait_title "VEXO - [$work/left/zz-tail.txt]"
+  xdotool key shift+Home
+  sleep 0.5
+  import -window "$window" -crop "$view_crop" +repage "$work/tail-end-view.png"
+  differing=$(compare -metric AE "$work/big-end-view.png" "$work/tail-end-view.png" null: 2>&1 || true)
+  [ "$differing" = "0" ] || fail "the bottom of the big file differs from its last lines shown alone ($differing pixels)"
   xdotool key Escape
   wait_title "VEXO - [$work/left/]"
   stop_program
@@ -93,6 +107,7 @@ text='日本語のテキストビューアーです。
 iconv -f UTF-8 -t SHIFT_JIS "$work/left/utf8.txt" > "$work/left/sjis.txt"
 iconv -f UTF-8 -t EUC-JP "$work/left/utf8.txt" > "$work/left/euc.txt"
 { yes 'a line of the big file, 日本語も少し' | head -c $((1024 * 1024 * 1024 - 64)) || true; printf '\nTHE LAST LINE\n'; } > "$work/left/big.txt"
+tail -n 60 "$work/left/big.txt" > "$work/left/zz-tail.txt"
 ini=$work/test.INI
 printf '[Option]\nLanguage=1\n' > "$ini"
 export work ini

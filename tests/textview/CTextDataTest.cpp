@@ -285,16 +285,17 @@ TEST_F(CTextDataTest, RecordsTheStateEachSegmentStartsIn)
     EXPECT_EQ(data.logicalLineOf(99), 1) << "past the end: the last segment's";
     EXPECT_EQ(data.kanjiInFinal(), 'B');
 
-    // Automatic: bytes that are Shift-JIS and UTF-8 alike defer detection
-    // to the end of the line, wrapped segments included.
-    const QByteArray ambiguous = "\xe3\x81\x82\xe3\x81\x82\nab";
-    layOut(ambiguous, 2);
+    // Automatic: bytes that are Shift-JIS, EUC and UTF-8 alike defer
+    // detection to the end of the line, wrapped segments included (cut as
+    // the fallback's half-width kana).
+    const QByteArray ambiguous = "\xc3\xa9\xc3\xa9\xc3\xa9\nab";
+    layOut(ambiguous, 3);
     s = segments();
-    ASSERT_EQ(pieces(ambiguous), bytesList({"\xe3\x81", "\x82\xe3", "\x81\x82", "\n", "ab"}));
+    ASSERT_EQ(pieces(ambiguous), bytesList({"\xc3\xa9\xc3", "\xa9\xc3\xa9", "\n", "ab"}));
     EXPECT_EQ(s[0].startState, kBegins);
     EXPECT_EQ(s[1].startState, kDeferred);
-    EXPECT_EQ(s[3].startState, kDeferred);
-    EXPECT_EQ(s[4].startState, kBegins);
+    EXPECT_EQ(s[2].startState, kDeferred);
+    EXPECT_EQ(s[3].startState, kBegins);
     EXPECT_EQ(int(data.textCode()), int(TextCode::Auto));
 }
 

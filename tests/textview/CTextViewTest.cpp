@@ -63,7 +63,7 @@ protected:
         settings.read(IniFile());
     }
 
-    CTextView &show(const QByteArray &bytes, int width = 0, TextCode code = TextCode::Auto)
+    CTextView &show(const QByteArray &bytes, int width = 0, TextCode code = TextCode::Auto, bool waitForPass = true)
     {
         dir.writeFile("text.txt", bytes);
         TextViewerOpening opening;
@@ -76,8 +76,10 @@ protected:
         view->resize(400, 200);
         view->show();
         EXPECT_TRUE(view->present(opening.path));
-        document.waitForLayout(std::numeric_limits<std::int64_t>::max(), std::nullopt, {});
-        QCoreApplication::processEvents();
+        if (waitForPass) {
+            document.waitForLayout(std::numeric_limits<std::int64_t>::max(), std::nullopt, {});
+            QCoreApplication::processEvents();
+        }
         return *view;
     }
 
@@ -186,6 +188,48 @@ TEST_F(CTextViewTest, MouseSelection)
     QCoreApplication::sendEvent(v.viewport(), &release);
     ASSERT_EQ(v.selection().ranges().size(), 1);
     EXPECT_EQ(v.selection().ranges().first(), (MarkOffset_t{3, 17}));
+}
+
+// While the layout pass runs, the bottom and a far position of the bar are
+// shown at once, their rows numbered "?" and the total estimated; once the
+// pass has come, the same bytes are on top and numbered.
+TEST_F(CTextViewTest, TheBottomAndAFarBarPositionShowAtOnceWhileThePassRuns)
+{
+    settings.Text.DispFlag = 3 | CTextView::Display::LineNumbers;
+    QByteArray content;
+    content.reserve(64 << 20);
+    for (int i = 0; content.size() < 60 << 20; ++i)
+        content += "line " + QByteArray::number(i).rightJustified(8, '0') + '\n';
+    CTextView &v = show(content, 0, TextCode::Utf8, false);
+    const bool running = document.isRunning();
+    const int lastY = int(v.pageUnits(Qt::Vertical) - 1) * v.lineHeight() + 1;
+    auto lineAt = [&](int y) { return content.mid(qsizetype(v.offsetAt(QPoint(0, y))), 14); };
+
+    v.runFunction(54);
+    EXPECT_EQ(v.topRow(), v.scrollLimit(Qt::Vertical));
+    EXPECT_EQ(v.offsetAt(QPoint(0, lastY)), std::uint64_t(content.size()) - 14);
+    if (running) {
+        EXPECT_TRUE(host.panes.value(3).startsWith(u"?/~"_qs)) << host.panes.value(3).toStdString();
+        EXPECT_TRUE(v.lineNumberText(v.topRow()).endsWith(u"?: "_qs));
+    }
+    // A new tab size lays out again from the top and keeps the bytes on top.
+    const std::uint64_t bottomTop = v.offsetAt(QPoint(0, 1));
+    v.runFunction(69);
+    EXPECT_EQ(v.offsetAt(QPoint(0, 1)), bottomTop);
+    EXPECT_EQ(v.offsetAt(QPoint(0, lastY)), std::uint64_t(content.size()) - 14);
+
+    v.verticalScrollBar()->setValue(v.verticalScrollBar()->maximum() / 10 * 9);
+    const std::uint64_t topOffset = v.offsetAt(QPoint(0, 1));
+    EXPECT_NEAR(double(topOffset) / double(content.size()), 0.9, 0.05);
+    const QByteArray topLine = lineAt(1);
+    ASSERT_TRUE(topLine.startsWith("line ")) << topLine.toStdString();
+
+    while (document.isRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.offsetAt(QPoint(0, 1)), topOffset) << "the top stayed on its bytes";
+    EXPECT_EQ(v.lineNumberText(v.topRow()).trimmed(), QString::number(topLine.mid(5, 8).toInt() + 1) + u':');
+    EXPECT_EQ(host.panes.value(3), QStringLiteral("%1/%2").arg(v.topRow() + 1).arg(document.lineCount()));
 }
 
 // Positions beyond what an int holds map to the bar and back within one

@@ -85,6 +85,10 @@ TEST(TextCodeDetectorTest, DecidesAsTheRulesSay)
         {"all-ruled-out-takes-unknown-sjis", "a\x80\x80\x80\x80\x80\x80\x80", 1, TextCode::ShiftJis, false},
         {"all-ruled-out-takes-unknown-utf8", "a\x80\x80\x80\x80\x80\x80\x80", 4, TextCode::Utf8, false},
         {"ambiguous-line-stays-open", "caf\xc3\xa9\n", 1, TextCode::Auto, false},
+        // Every line is valid Shift-JIS too; its three-byte sequences say UTF-8.
+        {"utf8-kanji-also-valid-sjis", QByteArray("a line, \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x82\x82\n").repeated(3),
+         1, TextCode::Utf8, false},
+        {"two-byte-utf8-also-valid-sjis", QByteArray("caf\xc3\xa9 \xc3\xa9\n").repeated(3), 1, TextCode::Auto, false},
         {"next-line-decides", "caf\xc3\xa9\n\x82\xa0\x82\xa2\x82\xa4\n", 1, TextCode::ShiftJis, false},
         {"high-byte-last-is-single", "abc\x82", 1, TextCode::Auto, false},
     };
