@@ -6,10 +6,22 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 namespace vexo {
+
+namespace {
+
+// Time-stamp queries still running. A watch that goes waits a little for
+// them, so that none is left using the program's libraries while it ends;
+// one stuck on a dead mount is left behind.
+std::atomic<int> s_queriesRunning{0};
+constexpr auto kQueryWait = std::chrono::milliseconds(500);
+
+} // namespace
 
 PaneChangeWatch::PaneChangeWatch(QObject *parent) : QObject(parent), m_watcher(new platform::FolderWatcher(this))
 {
@@ -29,6 +41,9 @@ PaneChangeWatch::PaneChangeWatch(QObject *parent) : QObject(parent), m_watcher(n
 PaneChangeWatch::~PaneChangeWatch()
 {
     ++m_generation; // results still on their way are dropped
+    const auto until = std::chrono::steady_clock::now() + kQueryWait;
+    while (s_queriesRunning.load() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 PaneChangeWatch::Mode PaneChangeWatch::modeFor(const Target &target)
@@ -123,7 +138,14 @@ void PaneChangeWatch::queryStamp()
     QPointer<PaneChangeWatch> self(this);
     // A thread of its own, left to itself: a query stuck on a dead mount
     // must not hold up a pool that is waited for when the program ends.
-    std::thread([self, generation, path] {
+    ++s_queriesRunning;
+    std::thread([captured = std::move(self), generation, folder = std::move(path)]() mutable {
+        struct Finished {
+            ~Finished() { --s_queriesRunning; }
+        } finished;
+        // Moved out, so that they are gone before the count goes down.
+        const QPointer<PaneChangeWatch> self = std::move(captured);
+        const QString path = std::move(folder);
         const Result<platform::FileStatus> status =
             platform::fileSystem().status(path, platform::FileSystem::Links::Follow);
         StampState state = StampState::Unknown;

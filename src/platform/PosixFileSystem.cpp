@@ -711,8 +711,10 @@ std::atomic<FileSystem *> s_override{nullptr};
 
 FileSystem &realFileSystem()
 {
-    static PosixFileSystem s_real;
-    return s_real;
+    // Never destroyed: a detached query thread (a folder's time stamp on a
+    // dead mount) may still use it while the process ends.
+    static PosixFileSystem *const s_real = new PosixFileSystem;
+    return *s_real;
 }
 
 FileSystem &fileSystem()
