@@ -13,15 +13,28 @@ if [ "${2:-}" = "--under-x" ]; then
   window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.5
-  for text in kensaku bet; do
+  fail() { echo "$*" >&2; kill "$first"; exit 1; }
+  # Waits (up to 15 s) for the command to succeed: a loaded machine answers
+  # at its own pace.
+  wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 75); do "$@" > /dev/null 2>&1 && return 0; sleep 0.2; done
+    fail "$what"
+  }
+  searching() { xdotool search --onlyvisible --pid "$first" --name '^インクリメンタルサーチ$'; }
+  title_is() { [ "$(xdotool getwindowname "$window")" = "VEXO - [$1]" ]; }
+  for step in "kensaku $work/left/検索結果/" "bet $work/left/検索結果/better/"; do
+    read -r text folder <<< "$step"
     xdotool key ctrl+f
-    sleep 0.5
+    wait_for "no search dialog for '$text'" searching
+    sleep 0.3
     xdotool type --delay 100 "$text"
     sleep 0.3
     xdotool key Escape
-    sleep 0.3
-    xdotool key Return
     sleep 0.5
+    xdotool key Return
+    wait_for "'$text' did not lead to $folder" title_is "$folder"
   done
   kill -TERM "$first"
   timeout 20 tail --pid="$first" -f /dev/null
