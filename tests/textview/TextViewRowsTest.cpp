@@ -37,6 +37,17 @@ protected:
         return s;
     }
 
+    // A file of UTF-8 text wrapped at 60 columns, its pass running.
+    bool openWrapped(const QByteArray &content)
+    {
+        dir.writeFile("big.txt", content);
+        TextOpenRequest request;
+        request.width = 60;
+        request.textCode = int(TextCode::Utf8);
+        request.viewerMode = int(ViewerMode::Text);
+        return data.open(dir.path() + "big.txt", request).ok();
+    }
+
     // Each row is the table's segment at its offset, cut alike.
     void expectTableRows(const std::vector<TextLineOfs_t> &rows) const
     {
@@ -142,12 +153,7 @@ TEST_F(TextViewRowsTest, ShowsTheEndAndAFarRowBeforeThePassGetsThere)
     for (int i = 0; content.size() < 48 << 20; ++i)
         content += QByteArray::number(i) + QByteArray(i % 97, 'x') + "\xe6\x97\xa5\xe6\x9c\xac\n";
     content += "the last line";
-    dir.writeFile("big.txt", content);
-    TextOpenRequest request;
-    request.width = 60;
-    request.textCode = int(TextCode::Utf8);
-    request.viewerMode = int(ViewerMode::Text);
-    ASSERT_TRUE(data.open(dir.path() + "big.txt", request).ok());
+    ASSERT_TRUE(openWrapped(content));
     constexpr std::int64_t kRows = 30;
 
     TextViewRows end(data);
@@ -203,12 +209,7 @@ TEST_F(TextViewRowsTest, RowsAheadKeepTheirBytesUntilFollowed)
         content += QByteArray(58, 'a') + '\n';
     while (content.size() < 32 << 20)
         content += "1234567\n";
-    dir.writeFile("big.txt", content);
-    TextOpenRequest request;
-    request.width = 60;
-    request.textCode = int(TextCode::Utf8);
-    request.viewerMode = int(ViewerMode::Text);
-    ASSERT_TRUE(data.open(dir.path() + "big.txt", request).ok());
+    ASSERT_TRUE(openWrapped(content));
     constexpr std::int64_t kRows = 30;
 
     TextViewRows rows(data);
