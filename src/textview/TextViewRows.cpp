@@ -52,7 +52,17 @@ TextViewRows::TextViewRows(CTextData &document) : m_document(document) {}
 
 std::int64_t TextViewRows::tableCount() const
 {
-    return m_document.lineCount();
+    const std::int64_t n = m_document.lineCount();
+    // The pass appends past a lone block's estimated numbers: were those
+    // rows the table's at once, the rows the view shows would turn into
+    // other bytes until the next follow().
+    return m_block && !m_block->joined ? std::min(n, m_loneAfter) : n;
+}
+
+std::uint64_t TextViewRows::laidOutEnd() const
+{
+    const std::optional<TextLineOfs_t> last = m_document.segment(tableCount() - 1);
+    return last ? last->offset + last->length : 0;
 }
 
 bool TextViewRows::isRunning() const
@@ -63,7 +73,7 @@ bool TextViewRows::isRunning() const
 std::int64_t TextViewRows::estimatedRow(std::uint64_t offset) const
 {
     const std::int64_t n = tableCount();
-    const std::uint64_t laid = m_document.laidOutEnd();
+    const std::uint64_t laid = laidOutEnd();
     if (offset <= laid)
         return n;
     const std::uint64_t ahead = offset - laid;
@@ -109,7 +119,7 @@ std::uint64_t TextViewRows::offsetOf(std::int64_t row) const
     if (row >= total)
         return size;
     // A row of a gap: between the ends that are known about it.
-    std::uint64_t fromOffset = m_document.laidOutEnd();
+    std::uint64_t fromOffset = laidOutEnd();
     std::int64_t fromRow = tableCount();
     std::uint64_t toOffset = size;
     std::int64_t toRow = total;
@@ -131,7 +141,7 @@ std::int64_t TextViewRows::rowAt(std::uint64_t offset) const
 {
     const std::uint64_t size = m_document.fileSize();
     const CTextData::SegmentPosition found = m_document.findSegment(offset);
-    if (found.index >= 0) {
+    if (found.index >= 0 && found.index < tableCount()) {
         const std::optional<TextLineOfs_t> s = m_document.segment(found.index);
         if (s && holds(*s, offset, size))
             return found.index;
@@ -218,7 +228,7 @@ bool TextViewRows::extendBackward(std::int64_t rows)
     const std::int64_t n = tableCount();
     CTextData::ApartRows apart;
     bool joins = false;
-    if (firstOffset <= m_document.laidOutEnd() + kJoinReach) {
+    if (firstOffset <= laidOutEnd() + kJoinReach) {
         // The table is near: lay the gap out from its last row.
         const std::optional<CTextData::ApartStart> start = tableEnd(n);
         if (!start)
@@ -253,9 +263,10 @@ bool TextViewRows::extendBackward(std::int64_t rows)
 void TextViewRows::startBlock(const CTextData::ApartStart &start, CTextData::ApartRows apart,
                               std::int64_t estimatedFirst)
 {
+    m_loneAfter = m_document.lineCount();
     Block block;
     block.joined = start.offset == 0;
-    block.first = block.joined ? 0 : std::max(tableCount() + 1, estimatedFirst);
+    block.first = block.joined ? 0 : std::max(m_loneAfter + 1, estimatedFirst);
     block.rules = m_document.apartRules();
     m_block = std::move(block);
     append(std::move(apart.rows), apart.widestLine);
@@ -338,7 +349,7 @@ bool TextViewRows::prepareEnd(std::int64_t rows)
         return true;
     }
     const std::uint64_t size = m_document.fileSize();
-    if (size - std::min(size, m_document.laidOutEnd()) <= kJoinReach)
+    if (size - std::min(size, laidOutEnd()) <= kJoinReach)
         return joinFromTable(UINT64_MAX, INT64_MAX);
     bool laid = false;
     eachReach(m_document, size, [&](const std::vector<CTextData::ApartStart> &starts, bool widest) {
@@ -362,7 +373,7 @@ std::int64_t TextViewRows::locate(std::uint64_t offset, std::int64_t rows)
     if (row < 0) {
         if (!isRunning())
             return -1;
-        const bool near = offset < m_document.laidOutEnd() + kJoinReach;
+        const bool near = offset < laidOutEnd() + kJoinReach;
         if (!(near ? joinFromTable(offset + 1, INT64_MAX) : layOutAlone(offset, offset + 1, rows)))
             return -1;
         row = rowAt(offset);
@@ -379,9 +390,12 @@ TextViewRows::Followed TextViewRows::follow(std::int64_t row, std::int64_t rows)
     Followed result{row, false};
     if (!m_block)
         return result;
+    // Read before the table: had the pass reached a lone block and ended
+    // between the two reads, the block would be dropped unnumbered.
+    const bool running = isRunning();
     Block &block = *m_block;
-    const std::int64_t n = tableCount();
-    const bool inBlock = row >= block.first && row < block.end() && row >= n;
+    const bool inBlock = row >= block.first && row < block.end() && row >= tableCount();
+    const std::int64_t n = m_document.lineCount();
     const std::uint64_t rowOffset = inBlock ? block.rows[std::size_t(row - block.first)].offset : 0;
     auto layOutAgain = [&] {
         m_block.reset();
@@ -429,8 +443,10 @@ TextViewRows::Followed TextViewRows::follow(std::int64_t row, std::int64_t rows)
             result.changed = true;
         }
     }
-    if (m_block && (!isRunning() || (m_block->joined && n >= m_block->end())))
+    if (m_block && (!running || (m_block->joined && n >= m_block->end())))
         m_block.reset();
+    else if (m_block && !m_block->joined)
+        m_loneAfter = n; // the block now comes after the n rows read above
     return result;
 }
 

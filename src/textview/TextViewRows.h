@@ -91,7 +91,12 @@ private:
         std::uint64_t endOffset() const { return rows.empty() ? 0 : rows.back().offset + rows.back().length; }
     };
 
+    // The table's rows as these rows number them: while a lone block is
+    // held, the count it was numbered after (the pass appends on; follow()
+    // takes the new rows in), else the table's count now.
     std::int64_t tableCount() const;
+    // The end of the table's last row counted in tableCount().
+    std::uint64_t laidOutEnd() const;
     bool isRunning() const;
     // Estimated row number of an offset the pass has not reached.
     std::int64_t estimatedRow(std::uint64_t offset) const;
@@ -117,6 +122,7 @@ private:
 
     CTextData &m_document;
     std::optional<Block> m_block;
+    std::int64_t m_loneAfter = 0; // the table's count a lone block is numbered after
 };
 
 } // namespace vexo

@@ -37,6 +37,17 @@ protected:
         return s;
     }
 
+    // A file of UTF-8 text wrapped at 60 columns, its pass running.
+    bool openWrapped(const QByteArray &content)
+    {
+        dir.writeFile("big.txt", content);
+        TextOpenRequest request;
+        request.width = 60;
+        request.textCode = int(TextCode::Utf8);
+        request.viewerMode = int(ViewerMode::Text);
+        return data.open(dir.path() + "big.txt", request).ok();
+    }
+
     // Each row is the table's segment at its offset, cut alike.
     void expectTableRows(const std::vector<TextLineOfs_t> &rows) const
     {
@@ -142,12 +153,7 @@ TEST_F(TextViewRowsTest, ShowsTheEndAndAFarRowBeforeThePassGetsThere)
     for (int i = 0; content.size() < 48 << 20; ++i)
         content += QByteArray::number(i) + QByteArray(i % 97, 'x') + "\xe6\x97\xa5\xe6\x9c\xac\n";
     content += "the last line";
-    dir.writeFile("big.txt", content);
-    TextOpenRequest request;
-    request.width = 60;
-    request.textCode = int(TextCode::Utf8);
-    request.viewerMode = int(ViewerMode::Text);
-    ASSERT_TRUE(data.open(dir.path() + "big.txt", request).ok());
+    ASSERT_TRUE(openWrapped(content));
     constexpr std::int64_t kRows = 30;
 
     TextViewRows end(data);
@@ -188,6 +194,53 @@ TEST_F(TextViewRowsTest, ShowsTheEndAndAFarRowBeforeThePassGetsThere)
     expectTableRows(shown);
     expectTableRows(last);
     EXPECT_EQ(end.count(), data.lineCount());
+}
+
+// The pass appending past the estimated numbers of rows laid out ahead of
+// it does not put the table's rows in their place: they keep their bytes
+// until follow() takes the new rows in.
+TEST_F(TextViewRowsTest, RowsAheadKeepTheirBytesUntilFollowed)
+{
+    // Long lines, then short ones: the rows per byte of the start put the
+    // rows far ahead at numbers the table passes long before their bytes.
+    QByteArray content;
+    content.reserve(33 << 20);
+    while (content.size() < 16 << 20)
+        content += QByteArray(58, 'a') + '\n';
+    while (content.size() < 32 << 20)
+        content += "1234567\n";
+    ASSERT_TRUE(openWrapped(content));
+    constexpr std::int64_t kRows = 30;
+
+    TextViewRows rows(data);
+    std::int64_t top = rows.prepare(rows.count() * 9 / 10, kRows);
+    ASSERT_TRUE(rows.hasLoneBlock()) << "the pass got there first";
+    std::vector<TextLineOfs_t> shown;
+    for (std::int64_t row = top; row < top + kRows; ++row) {
+        const std::optional<TextLineOfs_t> s = rows.segment(row);
+        ASSERT_TRUE(s) << "row " << row;
+        shown.push_back(*s);
+    }
+
+    data.waitForLayout(top + kRows, std::nullopt, {});
+    ASSERT_GT(data.lineCount(), top + kRows);
+    for (std::int64_t i = 0; i < kRows; ++i) {
+        const std::optional<TextLineOfs_t> s = rows.segment(top + i);
+        ASSERT_TRUE(s) << "row " << top + i;
+        ASSERT_EQ(s->offset, shown[std::size_t(i)].offset) << "row " << top + i;
+        ASSERT_EQ(rows.rowAt(s->offset), top + i);
+    }
+    EXPECT_FALSE(rows.isNumbered(top));
+
+    top = rows.follow(top, kRows).row;
+    ASSERT_TRUE(rows.segment(top));
+    EXPECT_EQ(rows.segment(top)->offset, shown.front().offset);
+    waitForPass();
+    top = rows.follow(top, kRows).row;
+    EXPECT_FALSE(rows.hasLoneBlock());
+    ASSERT_TRUE(data.segment(top));
+    EXPECT_EQ(data.segment(top)->offset, shown.front().offset);
+    expectTableRows(shown);
 }
 
 } // namespace
