@@ -473,120 +473,148 @@ inline std::size_t plainBreakAt(const std::uint8_t *d, std::size_t k, std::uint1
     return 0;
 }
 
-// Writes the segments that are the rest of a line straight into the table,
-// keeping what the pass counts in registers; finish() hands it back.
-class LineWriter {
+// Writes the segments of layOutRows straight into the table. It keeps what
+// it counts, the position included, in copies of its own that are written
+// back when it goes: a store into the table could alias the originals as
+// far as the compiler knows, which would make it reload them after every
+// segment.
+class RowWriter {
 public:
-    LineWriter(PassState &pass, TextLineTable &table, std::int64_t &budget)
-        : m_pass(pass), m_table(table), m_budget(budget), m_line(pass.logicalLine), m_kinds(pass.lineEndKinds),
+    RowWriter(PassState &pass, TextLineTable &table, std::uint64_t &pos, std::int64_t &budget)
+        : m_pass(pass), m_table(table), m_posOut(pos), m_budgetOut(budget), m_pos(pos), m_budget(budget),
+          m_line(pass.logicalLine), m_kinds(pass.lineEndKinds), m_lineWidth(pass.lineWidth),
           m_widest(pass.widest), m_state(pass.state)
     {
     }
-    ~LineWriter() { finish(); }
-
-    // A segment [pos, breakAt + breakLength) whose `columns` end at a break.
-    // False when the table is full (the pass ends) or the budget spent.
-    bool append(std::uint64_t &pos, std::uint64_t breakAt, std::size_t breakLength, std::int64_t columns)
+    ~RowWriter()
     {
-        if (m_used == m_room.count && !nextRoom())
-            return false;
-        const std::uint64_t next = breakAt + breakLength;
-        const TextLineOfs_t segment{pos, m_line, std::uint16_t(next - pos), m_state};
-        ++m_line;
-        m_widest = std::max(m_widest, m_lineWidth + columns);
-        m_lineWidth = 0;
-        m_state = (m_state & ~LineStartState::DetectionDeferred) | LineStartState::BeginsLogicalLine;
-        pos = next;
-        // Last: the store could alias the counts for all the compiler knows.
-        m_room.entries[m_used++] = segment;
+        m_table.appendedInPlace(m_used);
+        m_posOut = m_pos;
+        m_budgetOut = m_budget;
+        m_pass.logicalLine = m_line;
+        m_pass.lineEndKinds = m_kinds;
+        m_pass.lineWidth = m_lineWidth;
+        m_pass.widest = m_widest;
+        m_pass.state = m_state;
+    }
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
+    // Where the next segment starts.
+    std::uint64_t pos() const { return m_pos; }
+
+    // The segment [pos(), end + breakLength) of `columns`, ended by a break
+    // of breakLength bytes at end, or by the row's end (0). False when the
+    // table is full (the pass ends) or the budget spent.
+    bool append(std::uint64_t end, std::size_t breakLength, std::int64_t columns)
+    {
+        if (m_used == m_room.count) {
+            m_table.appendedInPlace(m_used);
+            m_used = 0;
+            m_room = m_table.room();
+            if (m_room.count == 0) {
+                m_full = true;
+                return false;
+            }
+        }
+        const std::uint64_t next = end + breakLength;
+        TextLineOfs_t &segment = m_room.entries[m_used++];
+        segment.offset = m_pos;
+        segment.logicalLine = m_line;
+        segment.length = std::uint16_t(next - m_pos);
+        segment.startState = m_state;
+        m_lineWidth += columns;
+        m_state &= ~LineStartState::BeginsLogicalLine;
+        if (breakLength) {
+            ++m_line;
+            m_widest = std::max(m_widest, m_lineWidth);
+            m_lineWidth = 0;
+            m_state = (m_state & ~LineStartState::DetectionDeferred) | LineStartState::BeginsLogicalLine;
+        }
+        m_pos = next;
         return --m_budget > 0;
     }
     std::uint16_t &kinds() { return m_kinds; }
     bool tableFull() const { return m_full; }
 
 private:
-    [[gnu::noinline]] bool nextRoom()
-    {
-        m_table.appendedInPlace(m_used);
-        m_used = 0;
-        m_room = m_table.room();
-        m_full = m_room.count == 0;
-        return !m_full;
-    }
-
-    void finish()
-    {
-        m_table.appendedInPlace(m_used);
-        m_used = 0;
-        m_room = {};
-        m_pass.logicalLine = m_line;
-        m_pass.lineEndKinds = m_kinds;
-        m_pass.widest = m_widest;
-        if (m_line != m_startLine) {
-            m_pass.lineWidth = 0;
-            m_pass.state = m_state;
-        }
-    }
-
     PassState &m_pass;
     TextLineTable &m_table;
-    std::int64_t &m_budget;
+    std::uint64_t &m_posOut;
+    std::int64_t &m_budgetOut;
+    std::uint64_t m_pos;
+    std::int64_t m_budget;
     TextLineTable::Room m_room;
     std::int64_t m_used = 0;
     std::int32_t m_line;
-    const std::int32_t m_startLine = m_line;
     std::uint16_t m_kinds;
+    std::int64_t m_lineWidth;
     std::int64_t m_widest;
-    std::int64_t m_lineWidth = m_pass.lineWidth;
     std::uint16_t m_state;
     bool m_full = false;
 };
 
-// Appends from pos on the segments that are the rest of a line, the most
-// common kind by far: characters the classifier has nothing to say about,
-// up to a LF or CR LF that comes before the row is full. The bytes are
-// taken 64 at a time, each block classified once however many lines it
-// holds. Returns at the first segment that needs the walker (a tab, a
-// control byte, a full row, the end of what is buffered), false when the
-// table is full.
+// Appends from pos on the segments that hold characters the classifier has
+// nothing to say about, the most common kind by far: rows that end where
+// the wrap width is reached, and the rest of a line up to a LF or CR LF.
+// The bytes are taken 64 at a time, each block classified once however many
+// rows it holds. Returns at the first segment that needs the walker (a tab,
+// a control byte, the end of what is buffered...), false when the table is
+// full.
 //
-// In a code of kColumnPerByte, columns are bytes; of the breaks the block
-// holds only those that start a character count.
+// In a code of kColumnPerByte, columns are bytes; of the stops the block
+// holds only those that start a character count, and a row ends one byte
+// early where a two-byte character straddles its end.
 template <TextCode Code>
-bool layOutLines(PassState &pass, const Stretch &stretch, TextLineTable &table, std::uint64_t &pos,
-                 std::int64_t &budget)
+bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, std::uint64_t &pos,
+                std::int64_t &budget)
 {
     if (Code == TextCode::Jis && (pass.state & LineStartState::JisKanjiMode))
         return true;
     if (Code != TextCode::Auto && pass.controlSeen)
         return true; // control bytes are characters the walker steps over
+    // With a width of 1 a two-column character takes a row it overfills:
+    // rows are the walker's then.
     const std::uint64_t width = std::uint64_t(pass.width);
+    const bool wraps = width > 1;
     const bool controlSeen = pass.controlSeen;
     const std::uint16_t state = pass.state;
     // Breaks start below the character limit and have the byte after them
-    // in reach.
+    // in reach; rows end at the limit at the latest.
     const std::uint64_t breakLimit = std::min(stretch.charLimit, stretch.end - 1);
-    LineWriter lines(pass, table, budget);
+    RowWriter rows(pass, table, pos, budget);
     for (std::uint64_t base = pos; base + 65 <= stretch.end; base += 64) {
         const std::uint8_t *const block = stretch.data + (base - stretch.start);
         std::uint64_t stops = scanForEvent<Code, true>(block, 0, 0, controlSeen, state);
-        if (pos > base)
-            stops &= ~std::uint64_t(0) << (pos - base); // the LF of a CR LF that began the block
-        for (; stops; stops &= stops - 1) {
-            const std::uint64_t k = base + std::uint64_t(std::countr_zero(stops));
-            if (k < pos)
+        if (rows.pos() > base)
+            stops &= ~std::uint64_t(0) << (rows.pos() - base); // the LF of a CR LF that began the block
+        for (;;) {
+            const std::uint64_t k = stops ? base + std::uint64_t(std::countr_zero(stops)) : base + 64;
+            // The rows that fill before k.
+            while (k >= rows.pos() + width) {
+                const std::uint64_t rowEnd = rows.pos() + width;
+                if (!wraps || rowEnd > stretch.charLimit)
+                    return true;
+                const std::uint8_t *const row = stretch.data + (rows.pos() - stretch.start);
+                const bool straddled = isSecondByte<Code>(row, 0, std::size_t(width), state);
+                if (!rows.append(rowEnd - straddled, 0, std::int64_t(width - straddled))
+                    || rows.pos() >= stretch.stop)
+                    return !rows.tableFull();
+            }
+            if (!stops)
+                break;
+            stops &= stops - 1;
+            if (k < rows.pos())
                 continue; // the LF of a CR LF
-            if (k - pos >= width || k >= breakLimit)
+            if (k >= breakLimit)
                 return true;
-            const std::size_t breakLength = plainBreakAt(block, std::size_t(k - base), lines.kinds());
-            const std::uint8_t *const line = stretch.data + (pos - stretch.start);
-            if (!breakLength || isSecondByte<Code>(line, 0, std::size_t(k - pos), state))
+            const std::size_t breakLength = plainBreakAt(block, std::size_t(k - base), rows.kinds());
+            const std::uint8_t *const line = stretch.data + (rows.pos() - stretch.start);
+            if (!breakLength || isSecondByte<Code>(line, 0, std::size_t(k - rows.pos()), state))
                 return true;
-            if (!lines.append(pos, k, breakLength, std::int64_t(k - pos)) || pos >= stretch.stop)
-                return !lines.tableFull();
+            if (!rows.append(k, breakLength, std::int64_t(k - rows.pos())) || rows.pos() >= stretch.stop)
+                return !rows.tableFull();
         }
-        if (base + 64 >= pos + width)
-            return true; // the row is full before the next block
     }
     return true;
 }
@@ -595,44 +623,69 @@ bool layOutLines(PassState &pass, const Stretch &stretch, TextLineTable &table, 
 // masks; a block ends before a sequence that runs past it, so the next one
 // starts at a character boundary.
 template <>
-bool layOutLines<TextCode::Utf8>(PassState &pass, const Stretch &stretch, TextLineTable &table, std::uint64_t &pos,
-                                 std::int64_t &budget)
+bool layOutRows<TextCode::Utf8>(PassState &pass, const Stretch &stretch, TextLineTable &table, std::uint64_t &pos,
+                                std::int64_t &budget)
 {
     if (pass.controlSeen)
         return true;
     const int width = pass.width;
+    const bool wraps = width > 1;
     const std::uint64_t breakLimit = std::min(stretch.charLimit, stretch.end - 1);
-    LineWriter lines(pass, table, budget);
-    int columns = 0; // of the current segment, in the blocks before this one
+    RowWriter rows(pass, table, pos, budget);
+    int columns = 0; // of the current segment, before `from`
     for (std::uint64_t base = pos; base + 65 <= stretch.end;) {
         const std::uint8_t *const block = stretch.data + (base - stretch.start);
         const detail::Utf8Block masks = detail::classifyUtf8Block(block);
-        // Where the current segment starts in the block: 0 when it started
-        // before, 1 when the block began with the LF of a CR LF.
-        int from = pos > base ? int(pos - base) : 0;
-        for (std::uint64_t events = masks.events & (~std::uint64_t(0) << from); events; events &= events - 1) {
-            const int e = std::countr_zero(events);
-            if (e < from)
-                continue; // the LF of a CR LF
-            if (block[e] == 0xEF && detail::isPlainUtf8Ef(block + e))
-                continue; // a wide character like the others, whose columns the masks hold
+        const int usable = masks.usable;
+        // Where the uncounted part of the current segment begins: 0 when it
+        // started before, after a break or a row's end; up to 65, after a
+        // CR LF whose LF began the next block.
+        int from = rows.pos() > base ? int(rows.pos() - base) : 0;
+        int scan = from; // where the next event is looked for
+        while (scan < usable) {
+            const int e = std::min(scan + std::countr_zero(masks.events >> scan), usable);
+            if (e < usable && block[e] == 0xEF && detail::isPlainUtf8Ef(block + e)) {
+                scan = e + 1; // a wide character like the others, whose columns the masks hold
+                continue;
+            }
+            const std::uint64_t columnBits = (masks.columns >> from) & detail::lowBits(e - from);
+            const int runColumns = detail::popcount64(columnBits);
+            const int room = width - columns;
+            if (runColumns >= room) {
+                // The row fills before e: at the first column past it, or
+                // one byte before for a lead's second column.
+                int rowEnd = e;
+                int rowColumns = width;
+                if (runColumns > room) {
+                    const int past = from + detail::nthSetBit(columnBits, room);
+                    const bool secondColumn = !((masks.starts >> past) & 1);
+                    rowEnd = past - int(secondColumn);
+                    rowColumns = width - int(secondColumn);
+                }
+                if (!wraps || base + std::uint64_t(rowEnd) > stretch.charLimit)
+                    return true;
+                if (!rows.append(base + std::uint64_t(rowEnd), 0, rowColumns) || rows.pos() >= stretch.stop)
+                    return !rows.tableFull();
+                from = rowEnd;
+                columns = 0;
+                continue;
+            }
+            columns += runColumns;
+            from = e;
+            if (e == usable)
+                break;
             const std::uint64_t k = base + std::uint64_t(e);
-            columns += detail::popcount64(masks.columns & detail::lowBits(e) & ~detail::lowBits(from));
-            if (columns >= width || k >= breakLimit)
+            if (k >= breakLimit)
                 return true;
-            const std::size_t breakLength = plainBreakAt(block, std::size_t(e), lines.kinds());
+            const std::size_t breakLength = plainBreakAt(block, std::size_t(e), rows.kinds());
             if (!breakLength)
                 return true;
-            if (!lines.append(pos, k, breakLength, columns) || pos >= stretch.stop)
-                return !lines.tableFull();
+            if (!rows.append(k, breakLength, columns) || rows.pos() >= stretch.stop)
+                return !rows.tableFull();
             columns = 0;
-            from = int(pos - base);
+            scan = from = int(rows.pos() - base);
         }
-        if (from < masks.usable)
-            columns += detail::popcount64(masks.columns & detail::lowBits(masks.usable) & ~detail::lowBits(from));
-        if (columns >= width)
-            return true; // the row may fill before the next break
-        base += std::uint64_t(masks.usable);
+        base += std::uint64_t(usable);
     }
     return true;
 }
@@ -646,7 +699,7 @@ StretchEnd layOutStretch(PassState &pass, const Stretch &stretch, TextLineTable 
 {
     while (pos < stretch.stop && budget > 0) {
         if constexpr (kColumnPerByte<Code> || Code == TextCode::Utf8) {
-            if (!layOutLines<Code>(pass, stretch, table, pos, budget))
+            if (!layOutRows<Code>(pass, stretch, table, pos, budget))
                 return StretchEnd::TableFull;
             if (pos >= stretch.stop || budget <= 0)
                 break;

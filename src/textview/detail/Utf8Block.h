@@ -29,9 +29,11 @@ struct Utf8Block {
     int usable = 0;            // bytes before the first sequence that runs past the block
 };
 
+// The n low bits, 0 <= n <= 64; without a branch, as n is as often 64 as
+// not.
 inline std::uint64_t lowBits(int n)
 {
-    return n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+    return (std::uint64_t(n < 64) << (n & 63)) - 1;
 }
 
 inline int popcount64(std::uint64_t x)
@@ -117,10 +119,13 @@ inline Utf8Block classifyUtf8Block(const std::uint8_t *p)
     const std::uint64_t control = ~(high | bit6 | bit5);
     const std::uint64_t next = continuation >> 1;
     const std::uint64_t nextTwo = next & (continuation >> 2);
-    const std::uint64_t crossing = (lead2 & (std::uint64_t(1) << 63)) | (lead3 & (std::uint64_t(3) << 62));
+    // A sequence that runs past the block starts at byte 62 or 63. Looked up
+    // rather than branched on: which of them it is varies block to block.
+    const unsigned crossing = unsigned(((lead2 >> 63) << 1) | ((lead3 >> 62) & 3));
+    static constexpr std::int8_t kUsable[4] = {kUtf8BlockBytes, 62, 63, 62};
 
     Utf8Block block;
-    block.usable = crossing ? std::countr_zero(crossing) : kUtf8BlockBytes;
+    block.usable = kUsable[crossing];
     block.starts = ~continuation;
     block.columns = block.starts | (lead << 1);
     const std::uint64_t unfinished = (lead2 & ~next) | (lead3 & ~nextTwo);
