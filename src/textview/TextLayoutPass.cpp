@@ -459,15 +459,15 @@ enum class StretchEnd {
 };
 
 // The break that ends a line at d[k] when it is LF or CR LF: its length,
-// else 0. d[k + 1] must be readable.
-inline std::size_t plainBreakAt(const std::uint8_t *d, std::size_t k, std::uint16_t &kinds)
+// else 0, and its kind. d[k + 1] must be readable.
+inline std::size_t plainBreakAt(const std::uint8_t *d, std::size_t k, std::uint16_t &kind)
 {
     if (d[k] == '\n' && d[k + 1] != '\r') {
-        kinds |= LineEndKinds::Lf;
+        kind = LineEndKinds::Lf;
         return 1;
     }
     if (d[k] == '\r' && d[k + 1] == '\n') {
-        kinds |= LineEndKinds::CrLf;
+        kind = LineEndKinds::CrLf;
         return 2;
     }
     return 0;
@@ -536,6 +536,9 @@ public:
     }
     std::uint16_t &kinds() { return m_kinds; }
     bool tableFull() const { return m_full; }
+    // Columns of the current logical line in the segments before pos().
+    std::int64_t lineWidth() const { return m_lineWidth; }
+    std::int64_t widest() const { return m_widest; }
 
 private:
     PassState &m_pass;
@@ -566,8 +569,8 @@ private:
 // holds only those that start a character count, and a row ends one byte
 // early where a two-byte character straddles its end.
 template <TextCode Code>
-bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, std::uint64_t &pos,
-                std::int64_t &budget)
+[[gnu::noinline]] bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, std::uint64_t &pos,
+                                  std::int64_t &budget)
 {
     if (Code == TextCode::Jis && (pass.state & LineStartState::JisKanjiMode))
         return true;
@@ -579,6 +582,7 @@ bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, s
     const bool wraps = width > 1;
     const bool controlSeen = pass.controlSeen;
     const std::uint16_t state = pass.state;
+    constexpr bool kLeads = Code == TextCode::ShiftJis || Code == TextCode::Euc;
     // Breaks start below the character limit and have the byte after them
     // in reach; rows end at the limit at the latest.
     const std::uint64_t breakLimit = std::min(stretch.charLimit, stretch.end - 1);
@@ -588,6 +592,29 @@ bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, s
         std::uint64_t stops = scanForEvent<Code, true>(block, 0, 0, controlSeen, state);
         if (rows.pos() > base)
             stops &= ~std::uint64_t(0) << (rows.pos() - base); // the LF of a CR LF that began the block
+        // The bytes that can lead a pair, for the parity of the run before
+        // a position: taken for all of the block at once, as nearly every
+        // block has a break or a row end to check.
+        const std::uint64_t leads = kLeads ? detail::stopBits64<kLeadBytes<Code>>(block) : 0;
+        // Whether the byte at k (in the block or just after it) is the
+        // second byte of a pair: a character starts at the segment's start
+        // and no stop lies between.
+        auto isSecondAt = [&](std::uint64_t k) {
+            const std::uint64_t start = rows.pos();
+            if constexpr (kLeads) {
+                const int at = int(k - base);
+                const int from = start > base ? int(start - base) : 0;
+                if (at > from) {
+                    const std::uint64_t before = leads & detail::lowBits(at) & ~detail::lowBits(from);
+                    const int run = std::countl_one(before << (64 - at));
+                    if (run < at - from || start >= base)
+                        return bool(run & 1);
+                } else if (start >= base) {
+                    return false;
+                }
+            }
+            return isSecondByte<Code>(stretch.data + (start - stretch.start), 0, std::size_t(k - start), state);
+        };
         for (;;) {
             const std::uint64_t k = stops ? base + std::uint64_t(std::countr_zero(stops)) : base + 64;
             // The rows that fill before k.
@@ -595,8 +622,7 @@ bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, s
                 const std::uint64_t rowEnd = rows.pos() + width;
                 if (!wraps || rowEnd > stretch.charLimit)
                     return true;
-                const std::uint8_t *const row = stretch.data + (rows.pos() - stretch.start);
-                const bool straddled = isSecondByte<Code>(row, 0, std::size_t(width), state);
+                const bool straddled = isSecondAt(rowEnd);
                 if (!rows.append(rowEnd - straddled, 0, std::int64_t(width - straddled))
                     || rows.pos() >= stretch.stop)
                     return !rows.tableFull();
@@ -608,10 +634,11 @@ bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, s
                 continue; // the LF of a CR LF
             if (k >= breakLimit)
                 return true;
-            const std::size_t breakLength = plainBreakAt(block, std::size_t(k - base), rows.kinds());
-            const std::uint8_t *const line = stretch.data + (rows.pos() - stretch.start);
-            if (!breakLength || isSecondByte<Code>(line, 0, std::size_t(k - rows.pos()), state))
+            std::uint16_t kind = 0;
+            const std::size_t breakLength = plainBreakAt(block, std::size_t(k - base), kind);
+            if (!breakLength || isSecondAt(k))
                 return true;
+            rows.kinds() |= kind;
             if (!rows.append(k, breakLength, std::int64_t(k - rows.pos())) || rows.pos() >= stretch.stop)
                 return !rows.tableFull();
         }
@@ -619,50 +646,55 @@ bool layOutRows(PassState &pass, const Stretch &stretch, TextLineTable &table, s
     return true;
 }
 
-// The same for UTF-8, whose characters take their columns from the block
-// masks; a block ends before a sequence that runs past it, so the next one
-// starts at a character boundary.
+// The same for UTF-8: the blocks follow each other from pos on, each
+// ending before a sequence that runs past it, and in a stretch without
+// events a character takes a column for each of its bytes but the third.
 template <>
-bool layOutRows<TextCode::Utf8>(PassState &pass, const Stretch &stretch, TextLineTable &table, std::uint64_t &pos,
-                                std::int64_t &budget)
+[[gnu::noinline]] bool layOutRows<TextCode::Utf8>(PassState &pass, const Stretch &stretch, TextLineTable &table,
+                                                   std::uint64_t &pos, std::int64_t &budget)
 {
-    if (pass.controlSeen)
-        return true;
     const int width = pass.width;
-    const bool wraps = width > 1;
+    if (pass.controlSeen || width <= 1)
+        return true;
     const std::uint64_t breakLimit = std::min(stretch.charLimit, stretch.end - 1);
     RowWriter rows(pass, table, pos, budget);
-    int columns = 0; // of the current segment, before `from`
-    for (std::uint64_t base = pos; base + 65 <= stretch.end;) {
+    int columns = 0; // of the current segment, before the block
+    // A block needs the two bytes after it for the checks of a break or an
+    // EF lead at its end.
+    for (std::uint64_t base = pos; base + 66 <= stretch.end;) {
         const std::uint8_t *const block = stretch.data + (base - stretch.start);
-        const detail::Utf8Block masks = detail::classifyUtf8Block(block);
-        const int usable = masks.usable;
-        // Where the uncounted part of the current segment begins: 0 when it
-        // started before, after a break or a row's end; up to 65, after a
-        // CR LF whose LF began the next block.
+        const detail::Utf8RunBlock masks = detail::classifyUtf8Run(block, base == pos);
+        // Computed, not branched on: where a block ends varies from block
+        // to block in most text that is not ASCII.
+        const int usable = block[63] >= 0xC0 ? 63 : block[62] >= 0xE0 ? 62 : 64;
+        // An event from there on: the bytes before need not end a character.
+        const bool unsureEnd = usable < 64 && (masks.events >> usable) != 0;
+        // Where the current segment's bytes in the block begin: past 0 when
+        // it started in the block, 1 after a CR LF split by the block start.
         int from = rows.pos() > base ? int(rows.pos() - base) : 0;
-        int scan = from; // where the next event is looked for
-        while (scan < usable) {
-            const int e = std::min(scan + std::countr_zero(masks.events >> scan), usable);
-            if (e < usable && block[e] == 0xEF && detail::isPlainUtf8Ef(block + e)) {
-                scan = e + 1; // a wide character like the others, whose columns the masks hold
-                continue;
-            }
-            const std::uint64_t columnBits = (masks.columns >> from) & detail::lowBits(e - from);
-            const int runColumns = detail::popcount64(columnBits);
+        std::uint64_t events = masks.events & detail::lowBits(usable) & ~detail::lowBits(from);
+        while (from < usable) {
+            const int e = events ? std::countr_zero(events) : usable;
+            // A lead just before the event whose sequence takes it in, or an
+            // unsure end: the classifier decides what that makes.
+            if (e < usable ? (e - 1 >= from && block[e - 1] >= 0xC0) || (e - 2 >= from && block[e - 2] >= 0xE0)
+                           : unsureEnd)
+                return true;
+            const std::uint64_t range = detail::lowBits(e) & ~detail::lowBits(from);
+            const int run = e - from - detail::popcount64(masks.third & range);
             const int room = width - columns;
-            if (runColumns >= room) {
+            if (run >= room) {
                 // The row fills before e: at the first column past it, or
                 // one byte before for a lead's second column.
                 int rowEnd = e;
                 int rowColumns = width;
-                if (runColumns > room) {
-                    const int past = from + detail::nthSetBit(columnBits, room);
-                    const bool secondColumn = !((masks.starts >> past) & 1);
+                if (run > room) {
+                    const int past = detail::nthSetBit(~masks.third & range, room);
+                    const bool secondColumn = (block[past] & 0xC0) == 0x80;
                     rowEnd = past - int(secondColumn);
                     rowColumns = width - int(secondColumn);
                 }
-                if (!wraps || base + std::uint64_t(rowEnd) > stretch.charLimit)
+                if (base + std::uint64_t(rowEnd) > stretch.charLimit)
                     return true;
                 if (!rows.append(base + std::uint64_t(rowEnd), 0, rowColumns) || rows.pos() >= stretch.stop)
                     return !rows.tableFull();
@@ -670,20 +702,28 @@ bool layOutRows<TextCode::Utf8>(PassState &pass, const Stretch &stretch, TextLin
                 columns = 0;
                 continue;
             }
-            columns += runColumns;
-            from = e;
-            if (e == usable)
+            if (e == usable) {
+                columns += run;
                 break;
+            }
+            std::uint16_t kind = 0;
+            const std::size_t breakLength = plainBreakAt(block, std::size_t(e), kind);
+            if (!breakLength) {
+                if (block[e] == 0xEF && detail::isPlainUtf8Ef(block + e)) {
+                    events &= events - 1; // a wide character like the others
+                    continue;
+                }
+                return true;
+            }
             const std::uint64_t k = base + std::uint64_t(e);
             if (k >= breakLimit)
                 return true;
-            const std::size_t breakLength = plainBreakAt(block, std::size_t(e), rows.kinds());
-            if (!breakLength)
-                return true;
-            if (!rows.append(k, breakLength, columns) || rows.pos() >= stretch.stop)
+            rows.kinds() |= kind;
+            if (!rows.append(k, breakLength, columns + run) || rows.pos() >= stretch.stop)
                 return !rows.tableFull();
             columns = 0;
-            scan = from = int(rows.pos() - base);
+            from = e + int(breakLength);
+            events &= ~detail::lowBits(std::min(from, 64));
         }
         base += std::uint64_t(usable);
     }

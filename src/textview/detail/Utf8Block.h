@@ -129,8 +129,75 @@ inline Utf8Block classifyUtf8Block(const std::uint8_t *p)
     block.starts = ~continuation;
     block.columns = block.starts | (lead << 1);
     const std::uint64_t unfinished = (lead2 & ~next) | (lead3 & ~nextTwo);
-    const std::uint64_t stray = continuation & ~((lead << 1) | (lead3 << 2));
+    // A lead from 0xEF on is an event and vouches for no continuation byte:
+    // most of them do not take two (0xFE, 0xFF take none).
+    const std::uint64_t vouching = lead & ~fromEf;
+    const std::uint64_t stray = continuation & ~((vouching << 1) | ((vouching & bit5) << 2));
     block.events = (control | (fromEf & high) | unfinished | stray) & lowBits(block.usable);
+    return block;
+}
+
+// Fewer masks for the rows of a run of UTF-8 that the layout takes 64 bytes
+// at a time, block after block, each byte checked against the one or two
+// before it: where a sequence crosses from one block into the next, the
+// bytes of both are at hand.
+//
+// In well-formed text of one- to three-byte characters, the continuation
+// bytes are exactly the bytes one after a lead or two after a lead of three
+// bytes, and the characters take a column for each byte but the third of a
+// sequence. Where that does not hold, and at bytes below 0x20 or from 0xEF
+// on, the block has an event.
+struct Utf8RunBlock {
+    std::uint64_t events = 0; // bytes the classifier must look at
+    std::uint64_t third = 0;  // bytes two after a lead of three bytes or more: they take no column
+};
+
+// The 64 bytes at p. With runStartsHere the bytes before p are taken for
+// ASCII (and are not read): a continuation byte at the start is an event.
+// Otherwise p[-2] and p[-1] must be readable.
+inline Utf8RunBlock classifyUtf8Run(const std::uint8_t *p, bool runStartsHere)
+{
+    Utf8RunBlock block;
+#if defined(__SSE2__)
+    const __m128i signBit = _mm_set1_epi8(char(0x80));
+    const __m128i belowLead = _mm_set1_epi8(char(0xC0));
+    const __m128i leadFlipped = _mm_set1_epi8(0x3F);   // >= 0xC0, sign bit flipped
+    const __m128i lead3Flipped = _mm_set1_epi8(0x5F);  // >= 0xE0, sign bit flipped
+    // x + 0x91 is signed below 0xB1 exactly for x < 0x20 or x >= 0xEF.
+    const __m128i outsideShift = _mm_set1_epi8(char(0x91));
+    const __m128i outsideLimit = _mm_set1_epi8(char(0xB1));
+    for (int k = 0; k < kUtf8BlockBytes; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        __m128i one, two; // the bytes one and two before
+        if (k == 0 && runStartsHere) {
+            one = _mm_slli_si128(v, 1);
+            two = _mm_slli_si128(v, 2);
+        } else {
+            one = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k - 1));
+            two = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k - 2));
+        }
+        // Signed: 0x80..0xBF are the bytes below 0xC0 that are negative.
+        const __m128i continuation = _mm_cmplt_epi8(v, belowLead);
+        const __m128i afterLead = _mm_cmpgt_epi8(_mm_xor_si128(one, signBit), leadFlipped);
+        const __m128i afterLead3 = _mm_cmpgt_epi8(_mm_xor_si128(two, signBit), lead3Flipped);
+        const __m128i misplaced = _mm_xor_si128(continuation, _mm_or_si128(afterLead, afterLead3));
+        const __m128i outside = _mm_cmplt_epi8(_mm_add_epi8(v, outsideShift), outsideLimit);
+        block.events |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(misplaced, outside)))) << k;
+        block.third |= std::uint64_t(unsigned(_mm_movemask_epi8(afterLead3))) << k;
+    }
+#else
+    for (int k = 0; k < kUtf8BlockBytes; ++k) {
+        const int before = runStartsHere ? k : kUtf8BlockBytes;
+        const std::uint8_t one = before >= 1 ? p[k - 1] : 0;
+        const std::uint8_t two = before >= 2 ? p[k - 2] : 0;
+        const bool continuation = (p[k] & 0xC0) == 0x80;
+        const bool afterLead3 = two >= 0xE0;
+        const bool misplaced = continuation != (one >= 0xC0 || afterLead3);
+        const std::uint64_t bit = std::uint64_t(1) << k;
+        block.events |= misplaced || p[k] < 0x20 || p[k] >= 0xEF ? bit : 0;
+        block.third |= afterLead3 ? bit : 0;
+    }
+#endif
     return block;
 }
 
