@@ -2,18 +2,24 @@
 
 #include "app/AboutDialog.h"
 #include "app/ArchivePasswordDialog.h"
+#include "app/ArchiveTransfer.h"
 #include "app/CDirDoc.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
+#include "app/EntryFunctions.h"
 #include "app/FileCommandMenu.h"
 #include "app/FirstTimeDialog.h"
 #include "app/InstanceChannel.h"
 #include "app/LanguageDialog.h"
 #include "app/PaneFunctionsFrame.h"
+#include "app/TextViewerLauncher.h"
 #include "app/WaitingReadRunner.h"
 #include "archive/ArchiveServices.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ArchiveVirtualFolders.h"
+#include "fileops/CopyDriver.h"
+#include "fileops/OperationPromptBox.h"
+#include "fileops/OperationServices.h"
 #include "functions/ConfigExternalCommandDialog.h"
 #include "functions/ConfigFileTypeDiag.h"
 #include "functions/ExternalCommandRunner.h"
@@ -94,7 +100,12 @@ void CDirApp::wireLaunching()
 {
     m_commandRunner = std::make_unique<ExternalCommandRunner>(m_externalCommands, m_programDirectory,
                                                               GetFileNameDiag::query(m_frame.get()));
+    m_textViewer = std::make_unique<TextViewerLauncher>(*m_document, *m_frame, *m_commandRunner, m_externalCommands,
+                                                        m_virtualFolders.get());
     FileActionHooks hooks;
+    hooks.openTextViewer = [this](const QString &path, const TextViewerOptions &options) {
+        m_textViewer->open(m_document->pane(m_document->activePane()), path, options);
+    };
     hooks.enterVirtualFolder = [this](const QString &path) {
         DirPaneView &view = m_frame->paneView(m_document->activePane());
         view.changeDirectory(path + PlacePath::kArchiveSeparator.toString());
@@ -128,9 +139,45 @@ void CDirApp::wireLaunching()
         runExternalCommand(view, call.parameter());
         view.refreshView();
     });
+    dispatcher.setHandler(37, [this](const FunctionCall &call) { m_textViewer->openCursorEntry(call.pane); });
     dispatcher.setHandler(25, [this](const FunctionCall &call) {
         showLaunchError(&m_frame->paneView(call.paneIndex), m_fileTypeAction->shellExecute(call.pane));
     });
+}
+
+void CDirApp::wireOperations()
+{
+    m_transfer = std::make_unique<ArchiveTransfer>(*m_archives);
+    m_prompts = std::make_unique<OperationPromptBox>(m_frame.get(), m_document->history(), m_settings);
+    m_operations = std::make_unique<OperationServices>(
+        OperationServices{m_settings, &m_frame->operationChannel(), m_prompts.get(), m_transfer.get(), {}, {}});
+    m_operations->paneChanged = [this](CDirView &pane, unsigned changes) {
+        m_frame->paneView(pane.index()).showChanges(changes);
+    };
+    m_operations->reread = [this](CDirView &pane) { m_frame->paneView(pane.index()).refresh(true); };
+
+    PaneDispatcher &dispatcher = m_frame->paneFunctions().dispatcher();
+    const HandlerOptions busy{.holdsBusyFlag = true};
+    struct CopyFunction {
+        int number;
+        bool move;
+        bool extended;
+    };
+    for (const CopyFunction function : {CopyFunction{15, false, false}, CopyFunction{16, true, false},
+                                        CopyFunction{96, false, true}}) {
+        dispatcher.setHandler(
+            function.number,
+            [this, function](const FunctionCall &call) {
+                CopyDriver(*m_operations)
+                    .CopyOrMove(call.pane, call.other, function.move, MarkSelection::MarkedOrCursor, function.extended);
+            },
+            busy);
+    }
+    dispatcher.setHandler(60, [this](const FunctionCall &call) { CopyDriver(*m_operations).Duplicate(call.pane); },
+                          busy);
+    m_prompts->setExtensionLookup(
+        [this](QStringView suffix) { return m_fileTypes.entry(u'*' + suffix.toString()) != nullptr; });
+    EntryFunctions::registerWith(m_frame->paneFunctions().dispatcher(), *m_operations);
 }
 
 void CDirApp::runExternalCommand(DirPaneView &view, int index)
@@ -198,6 +245,7 @@ bool CDirApp::initInstance()
     openArchiveServices();
     m_frame = std::make_unique<CMainFrame>(*this, *m_document);
     wireLaunching();
+    wireOperations();
     m_frame->show();
     // On a worker, as the dictionary takes longer to read than the first
     // frame; only now, because building the frame may fork a helper (the
@@ -216,10 +264,12 @@ bool CDirApp::initInstance()
                         uiText(TextId::SettingsUnreadable) + u'\n' + m_settings.iniPath);
 
     // Asked to end (a session closing, kill): store the state as a closed
-    // window does, without questions.
+    // window does, without questions. exit(), not quit(): quit() first
+    // closes every window, and with the display already gone that loop
+    // never ends.
     platform::installTerminationHandler([this] {
         m_frame->storeStateAtExit();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
 
     m_frame->openStartDirectories();
@@ -231,7 +281,11 @@ bool CDirApp::initInstance()
 void CDirApp::exitInstance()
 {
     m_channel.reset();
+    m_operations.reset();
+    m_prompts.reset();
+    m_transfer.reset();
     m_frame.reset();
+    m_textViewer.reset();
     m_document.reset();
     m_virtualFolders.reset();
     m_archives.reset(); // removes this instance's work area

@@ -13,6 +13,7 @@ namespace vexo {
 class AppSettings;
 class ArchivePasswordDialog;
 class ArchiveServices;
+class ArchiveTransfer;
 class ArchiveVirtualFolders;
 class CDirDoc;
 class CMainFrame;
@@ -20,7 +21,10 @@ class DirPaneView;
 class ExternalCommandRunner;
 class FileTypeAction;
 class InstanceChannel;
+class OperationPromptBox;
+class TextViewerLauncher;
 class WaitingReadRunner;
+struct OperationServices;
 
 // The application: decides where the settings live, reads the command line
 // and the settings, hands the command line to a running instance when only
@@ -69,6 +73,10 @@ public:
     // failed start.
     void runExternalCommand(DirPaneView &view, int index);
 
+    // What file operations run with: the main window's channel, its
+    // dialogs, the panes' repaint and reread. Exists once the window does.
+    OperationServices &operationServices() { return *m_operations; }
+
     // The external-command and file-type lists; each saves its section when
     // something changed and says whether it did.
     bool editExternalCommands();
@@ -80,6 +88,7 @@ protected:
 
 private:
     void wireLaunching();
+    void wireOperations();
     // Opens a list's dialog on it; takes and saves what it edited.
     template <typename Dialog, typename List>
     bool editList(List &list, const List &(Dialog::*edited)() const);
@@ -98,12 +107,17 @@ private:
     std::unique_ptr<ArchiveVirtualFolders> m_virtualFolders;
     std::unique_ptr<ArchivePasswordDialog> m_passwords;
     std::unique_ptr<CDirDoc> m_document;
+    // Goes after the frame: the frame's text view uses the document it owns.
+    std::unique_ptr<TextViewerLauncher> m_textViewer;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<InstanceChannel> m_channel;
     ExternalCommandSet m_externalCommands;
     FileTypeTable m_fileTypes;
     std::unique_ptr<ExternalCommandRunner> m_commandRunner;
     std::unique_ptr<FileTypeAction> m_fileTypeAction;
+    std::unique_ptr<ArchiveTransfer> m_transfer;
+    std::unique_ptr<OperationPromptBox> m_prompts;
+    std::unique_ptr<OperationServices> m_operations;
 };
 
 } // namespace vexo

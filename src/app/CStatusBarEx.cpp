@@ -35,8 +35,12 @@ void CStatusBarEx::setPaneCount(int count)
         auto *label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
         label->setObjectName(QStringLiteral("statusPane%1").arg(m_panes.size()));
-        if (m_panes.isEmpty())
+        if (m_panes.isEmpty()) {
             label->installEventFilter(this);
+            // The first pane shows names of any length: it takes the room
+            // left and is cut there, never widening the window.
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
         addWidget(label, m_panes.isEmpty() ? 1 : 0);
         m_panes.append(label);
     }

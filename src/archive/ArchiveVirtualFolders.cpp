@@ -104,16 +104,26 @@ QString ArchiveVirtualFolders::errorText(const Error &error)
     return archiveErrorText(error);
 }
 
+namespace {
+
+// The module of the archive a member path lies in, opened; the owner keeps it.
+Result<void> openModuleOf(ArchiveServices &services, CAllArchive &owner, const VirtualPathParts &parts, int kind)
+{
+    const int moduleKind = parts.result == VirtualPathParts::Nested ? VirtualKind::Nested
+                         : kind > VirtualKind::Detect               ? kind
+                                                                    : services.DetectKind(parts.outer, 2);
+    return owner.OpenModule(parts.outer, moduleKind);
+}
+
+} // namespace
+
 Result<QString> ArchiveVirtualFolders::extractForOpening(const QString &path, int kind)
 {
     const VirtualPathParts parts = SplitVirtualPath(path);
     if (parts.result != VirtualPathParts::Archive && parts.result != VirtualPathParts::Nested)
         return Error::fromErrno(ENOENT, path);
     CAllArchive owner(m_services);
-    const int moduleKind = parts.result == VirtualPathParts::Nested ? VirtualKind::Nested
-                         : kind > VirtualKind::Detect               ? kind
-                                                                    : m_services.DetectKind(parts.outer, 2);
-    if (Result<void> opened = owner.OpenModule(parts.outer, moduleKind); !opened)
+    if (Result<void> opened = openModuleOf(m_services, owner, parts, kind); !opened)
         return opened.error();
     Result<QString> folder = m_services.workArea().CreateWorkFolder();
     if (!folder)
@@ -127,6 +137,17 @@ Result<QString> ArchiveVirtualFolders::extractForOpening(const QString &path, in
         return outcome.status == ExtractOutcome::Status::Cancelled ? Error::cancelled() : outcome.error;
     }
     return *folder + MemberPath::fileNameOf(member);
+}
+
+Result<QByteArray> ArchiveVirtualFolders::readMember(const QString &path, int kind)
+{
+    const VirtualPathParts parts = SplitVirtualPath(path);
+    if (parts.result != VirtualPathParts::Archive && parts.result != VirtualPathParts::Nested)
+        return Error::fromErrno(ENOENT, path);
+    CAllArchive owner(m_services);
+    if (Result<void> opened = openModuleOf(m_services, owner, parts, kind); !opened)
+        return opened.error();
+    return ReadEntryToMemory(m_services, *owner.module(), MemberPath::normalize(parts.inner).path);
 }
 
 } // namespace vexo

@@ -24,6 +24,9 @@ public:
     bool isEnterable(const QString &path) override;
     QString errorText(const Error &error) override;
     Result<QString> extractForOpening(const QString &path, int kind) override;
+    // The bytes of the member at path (a file inside a virtual place of the
+    // kind), read whole into memory for the text viewer.
+    Result<QByteArray> readMember(const QString &path, int kind);
 
     // "x.zip", "a.tar.gz", "b.LZH" => true; "notes.txt" => false
     static bool hasArchiveExtension(const QString &name);

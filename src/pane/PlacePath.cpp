@@ -18,6 +18,11 @@ bool isNetworkLevel(QStringView path)
     return path.startsWith(u':');
 }
 
+bool isEntryName(QStringView name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(0)) && name != u"." && name != u"..";
+}
+
 bool isProtocolPath(QStringView path)
 {
     return path.startsWith(u"ftp://", Qt::CaseInsensitive) || path.startsWith(u"mtp://", Qt::CaseInsensitive);

@@ -17,6 +17,10 @@ inline constexpr QStringView kDriveListPlace = u"";
 // Exactly one ASCII letter and a colon ("c:", "D:"); "notes:" is a name.
 bool isDriveForm(QStringView path);
 bool isNetworkLevel(QStringView path);
+// Whether a typed name names one entry of a folder: not empty, no '/' or
+// NUL, and neither "." nor "..".
+//   "a.txt" => true,  "../x" => false,  "sub/x" => false,  ".." => false
+bool isEntryName(QStringView name);
 // "ftp://..." or "mtp://..." (ignoring case).
 bool isProtocolPath(QStringView path);
 

@@ -83,6 +83,12 @@ QString configHome()
     return config.isEmpty() ? homeDirectory() + QStringLiteral(".config/") : withSlash(config);
 }
 
+QString dataHome()
+{
+    const QString data = environmentPath("XDG_DATA_HOME");
+    return data.isEmpty() ? homeDirectory() + QStringLiteral(".local/share/") : withSlash(data);
+}
+
 QString runtimeDirectory()
 {
     const QString runtime = environmentPath("XDG_RUNTIME_DIR");

@@ -19,6 +19,9 @@ QString homeDirectory();
 // $XDG_CONFIG_HOME when it is absolute, else ~/.config/.
 QString configHome();
 
+// $XDG_DATA_HOME when it is absolute, else ~/.local/share/.
+QString dataHome();
+
 // $XDG_RUNTIME_DIR when it is an absolute folder owned by this user with
 // mode 0700; else /tmp/vexofiler-<uid>/ created with mode 0700 (refused and
 // "" returned when it exists but belongs to another user or is open to

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vexo::platform {
 
@@ -56,6 +57,7 @@ struct FileStatus {
     std::int64_t written = 0;
     std::uint32_t writtenNanoseconds = 0;
     std::uint64_t size = 0;
+    std::uint64_t allocated = 0; // bytes on the disk (less than size for a sparse or compressed file)
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint32_t mode = 0; // permission bits (07777)
@@ -108,6 +110,40 @@ struct VolumeSpace {
     std::uint64_t freeBytes = 0;    // available to this user
     std::uint32_t blockSize = 0;    // allocation unit
     std::uint32_t sectorSize = 0;   // the device's logical sector; 0 when unknown
+};
+
+// Told how a copy advances, on the thread that copies.
+class CopyObserver {
+public:
+    virtual ~CopyObserver() = default;
+    // done of total bytes of the current item are copied; called with done
+    // 0 when an item starts, then after every block. false stops the copy,
+    // which then fails with Error::cancelled().
+    virtual bool onProgress(std::uint64_t total, std::uint64_t done) = 0;
+};
+
+struct CopyOptions {
+    // An existing target is replaced by renaming the finished copy over it;
+    // without, the copy fails with EEXIST when the target is there.
+    bool replace = false;
+    // The data is on the disk before the target's name shows it (the
+    // source goes afterwards, or an old target is replaced).
+    bool durable = false;
+    // Reserve the target's whole size before the data is written.
+    bool reserveSpace = false;
+};
+
+// Where moveToTrash put an item: the trash folder (holding files/ and
+// info/, ending in '/') and the item's name in its files/ folder.
+struct TrashedItem {
+    QString trashFolder;
+    QString nameInTrash;
+};
+
+// The times setTimes gives an item; none leaves that time as it is.
+struct ItemTimes {
+    std::optional<std::int64_t> accessed; // seconds since 1970 UTC
+    std::optional<std::int64_t> written;
 };
 
 // Holds an advisory lock on a folder until destroyed.
@@ -177,6 +213,88 @@ public:
 
     // The process's current folder, ending in '/'.
     virtual QString currentDirectory() = 0;
+
+    // --- copying and moving (every item is named by an absolute path) ------
+    // Copies one item that is no folder: a regular file's content (holes of
+    // a sparse file stay holes; the file system may share or copy the
+    // blocks itself), a symbolic link as a link (never followed), a FIFO or
+    // socket as a new one, a device as a new node (EPERM where that is not
+    // allowed). Times with nanoseconds, the permission bits and, when the
+    // user may set it, the owner follow the source (setuid and setgid only
+    // with the owner). The target shows whole or not at all: a failed or
+    // cancelled copy leaves an existing target as it was and no temporary
+    // file behind. Copying an item onto itself (the same device and inode,
+    // a hard link included) fails with kSameFileMessage; a source that
+    // changes size meanwhile with kSourceChangedMessage.
+    virtual Result<void> copyItem(const QString &source, const QString &target, const CopyOptions &options,
+                                  CopyObserver *observer) = 0;
+    // Moves an item: within a file system one rename (a folder with all it
+    // holds; an existing target, with options.replace, is replaced
+    // atomically). Across file systems an item that is no folder is copied
+    // durably, its size checked, and only then is the source deleted; a
+    // folder fails with EXDEV (its content is moved item by item).
+    virtual Result<void> moveItem(const QString &source, const QString &target, const CopyOptions &options,
+                                  CopyObserver *observer) = 0;
+    // Makes one folder (its parent must exist); EEXIST when the name is
+    // taken.
+    virtual Result<void> createDirectory(const QString &path) = 0;
+    // Gives target the times, permission bits and (when allowed) the owner
+    // of source; links are not followed.
+    virtual Result<void> copyAttributes(const QString &source, const QString &target) = 0;
+    // Unlinks an item that is no folder (EISDIR for one); its mode is never
+    // needed or changed.
+    virtual Result<void> removeFile(const QString &path) = 0;
+    // Removes an empty folder.
+    virtual Result<void> removeDirectory(const QString &path) = 0;
+    // Whether path is folder or lies below it, by the folders' identities:
+    // links and ".." on the way are resolved, a part of path that does not
+    // exist yet is taken as written. Fails when folder cannot be resolved.
+    virtual Result<bool> isWithinFolder(const QString &path, const QString &folder) = 0;
+
+    // --- deleting, renaming and changing items ---------------------------
+    // Removes root + relativePath ('/'-separated, no trailing '/'): an item
+    // that is no folder, or with directory an empty folder. No symbolic
+    // link is followed and no other mounted file system entered below root
+    // (ELOOP, EXDEV), so a folder swapped for a link while a tree is being
+    // deleted never leads the removal elsewhere; the last part, a link
+    // included, is removed itself. ENOTDIR or EISDIR when the item is not of
+    // the kind asked for.
+    virtual Result<void> removeBelow(const QString &root, const QString &relativePath, bool directory) = 0;
+    // Gives an item a new name without ever replacing another item: EEXIST
+    // when target names something else. A target that is the source itself
+    // under another letter case (a file system that ignores case) is
+    // renamed as asked.
+    virtual Result<void> renameItem(const QString &source, const QString &target) = 0;
+    // Whether path (not followed when it is a link) is the root of a
+    // mounted file system.
+    virtual Result<bool> isMountPoint(const QString &path) = 0;
+    // Read-only as the owner's write bit: sets or clears that bit alone, only
+    // when it changes, never through a symbolic link (kLinkModeMessage).
+    virtual Result<void> setReadOnly(const QString &path, bool readOnly) = 0;
+    // Sets the times given (whole seconds) on the item itself, a link
+    // included, without opening it.
+    virtual Result<void> setTimes(const QString &path, const ItemTimes &times) = 0;
+    // The target a symbolic link names, as written.
+    virtual Result<QString> readLink(const QString &path) = 0;
+
+    // The freedesktop trash: the trash folder in which path would go, ending
+    // in '/' - the home trash ($XDG_DATA_HOME/Trash) for items on its file
+    // system, else $topdir/.Trash/$uid (when .Trash is a sticky folder and no
+    // link) or $topdir/.Trash-$uid of the item's mounted file system, made
+    // when missing. kNoTrashMessage when none can be used (a read-only file
+    // system, an item inside the trash itself).
+    virtual Result<QString> trashFor(const QString &path) = 0;
+    // Moves the item (a folder with all it holds) into its trash with the
+    // info file a desktop restores it by (the original path, the deletion
+    // time). A name taken in the trash gets a number; a long one is
+    // shortened so that its info file can exist. Never replaces anything.
+    virtual Result<TrashedItem> moveToTrash(const QString &path) = 0;
+
+    // The messages of the seam's own refusals (Error::messageId).
+    static constexpr int kSameFileMessage = 62101;
+    static constexpr int kSourceChangedMessage = 62102;
+    static constexpr int kLinkModeMessage = 62301;
+    static constexpr int kNoTrashMessage = 62302;
 };
 
 // The file system the program uses: the real one unless a test replaced it.

@@ -3,6 +3,10 @@
 #include "platform/FileName.h"
 #include "platform/MountTable.h"
 #include "platform/PosixReadableFile.h"
+#include "platform/detail/CopyEngine.h"
+#include "platform/detail/FileHandle.h"
+#include "platform/detail/ItemChanges.h"
+#include "platform/detail/TrashCan.h"
 
 #include <QHash>
 
@@ -33,27 +37,7 @@ struct LinuxDirent64 {
     char d_name[1];
 };
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd = -1) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
+using detail::FileHandle;
 
 // Opens a regular file for reading without blocking on a FIFO or a
 // device; st receives its status. A folder is EISDIR, anything else that
@@ -99,7 +83,7 @@ FileType typeOfMode(unsigned mode)
 }
 
 constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME
-                                | STATX_CTIME | STATX_INO | STATX_BTIME;
+                                | STATX_CTIME | STATX_INO | STATX_BTIME | STATX_BLOCKS;
 
 // Maps what statx says to the entry's attribute bits as DESIGN describes.
 void fillFromStatx(const struct statx &sx, FileStatus &status)
@@ -107,6 +91,7 @@ void fillFromStatx(const struct statx &sx, FileStatus &status)
     status.type = typeOfMode(sx.stx_mode);
     status.mode = sx.stx_mode & 07777;
     status.size = status.type == FileType::Directory ? 0 : sx.stx_size;
+    status.allocated = (sx.stx_mask & STATX_BLOCKS) ? std::uint64_t(sx.stx_blocks) * 512 : status.size;
     status.accessed = sx.stx_atime.tv_sec;
     status.written = sx.stx_mtime.tv_sec;
     status.writtenNanoseconds = sx.stx_mtime.tv_nsec;
@@ -578,6 +563,144 @@ QString PosixFileSystem::currentDirectory()
     if (!path.endsWith(u'/'))
         path += u'/';
     return path;
+}
+
+// --- copying and moving ---------------------------------------------------
+
+Result<void> PosixFileSystem::copyItem(const QString &source, const QString &target, const CopyOptions &options,
+                                       CopyObserver *observer)
+{
+    return detail::CopyEngine(*this).copyItem(source, target, options, observer);
+}
+
+Result<void> PosixFileSystem::moveItem(const QString &source, const QString &target, const CopyOptions &options,
+                                       CopyObserver *observer)
+{
+    return detail::CopyEngine(*this).moveItem(source, target, options, observer);
+}
+
+Result<void> PosixFileSystem::createDirectory(const QString &path)
+{
+    if (::mkdir(encodeFileName(path).constData(), 0777) != 0)
+        return Error::fromErrno(errno, path);
+    return {};
+}
+
+Result<void> PosixFileSystem::copyAttributes(const QString &source, const QString &target)
+{
+    return detail::CopyEngine::copyAttributes(source, target);
+}
+
+Result<void> PosixFileSystem::removeFile(const QString &path)
+{
+    const QByteArray encoded = encodeFileName(path);
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0)
+        return Error::fromErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        return Error::fromErrno(EISDIR, path);
+    if (::unlink(encoded.constData()) != 0)
+        return Error::fromErrno(errno, path);
+    return {};
+}
+
+Result<void> PosixFileSystem::removeDirectory(const QString &path)
+{
+    if (::rmdir(encodeFileName(path).constData()) != 0)
+        return Error::fromErrno(errno, path);
+    return {};
+}
+
+Result<bool> PosixFileSystem::isWithinFolder(const QString &path, const QString &folder)
+{
+    return detail::CopyEngine::isWithinFolder(path, folder);
+}
+
+// --- deleting, renaming and changing items ------------------------------
+
+Result<void> PosixFileSystem::removeBelow(const QString &root, const QString &relativePath, bool directory)
+{
+    return detail::removeBelow(root, relativePath, directory);
+}
+
+Result<void> PosixFileSystem::renameItem(const QString &source, const QString &target)
+{
+    return detail::renameItem(source, target);
+}
+
+Result<bool> PosixFileSystem::isMountPoint(const QString &path)
+{
+    return detail::isMountPoint(path);
+}
+
+Result<void> PosixFileSystem::setReadOnly(const QString &path, bool readOnly)
+{
+    return detail::setReadOnly(path, readOnly);
+}
+
+Result<void> PosixFileSystem::setTimes(const QString &path, const ItemTimes &times)
+{
+    return detail::setTimes(path, times);
+}
+
+Result<QString> PosixFileSystem::readLink(const QString &path)
+{
+    return detail::readLink(path);
+}
+
+Result<QString> PosixFileSystem::trashFor(const QString &path)
+{
+    return detail::TrashCan().trashFor(path);
+}
+
+Result<TrashedItem> PosixFileSystem::moveToTrash(const QString &path)
+{
+    return detail::TrashCan().moveToTrash(path);
+}
+
+long PosixFileSystem::transferData(int in, int out, std::int64_t offset, std::size_t length, TransferState &state)
+{
+    if (state.inKernel) {
+        loff_t inOffset = offset;
+        loff_t outOffset = offset;
+        for (;;) {
+            const ssize_t n = ::copy_file_range(in, &inOffset, out, &outOffset, length, 0);
+            if (n >= 0)
+                return long(n);
+            if (errno == EINTR)
+                continue;
+            // Not for this pair of files (another file system on an older
+            // kernel, a file system without it): plain reads and writes.
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+                return -errno;
+            state.inKernel = false;
+            break;
+        }
+    }
+    if (state.buffer.empty())
+        state.buffer.resize(detail::CopyEngine::kBufferBytes);
+    const size_t wanted = std::min(length, state.buffer.size());
+    ssize_t got;
+    do
+        got = ::pread(in, state.buffer.data(), wanted, off_t(offset));
+    while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return got < 0 ? -errno : 0;
+    for (ssize_t written = 0; written < got;) {
+        const ssize_t n = ::pwrite(out, state.buffer.data() + written, size_t(got - written), off_t(offset + written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -errno;
+        }
+        written += n;
+    }
+    return long(got);
+}
+
+int PosixFileSystem::beforeCommit(const QString &)
+{
+    return 0;
 }
 
 // --- the installed implementation ---------------------------------------

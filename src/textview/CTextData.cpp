@@ -6,6 +6,7 @@
 #include "settings/AppSettings.h"
 #include "textview/CTextPosHistory.h"
 #include "textview/LineStartState.h"
+#include "textview/TextClassifier.h"
 #include "textview/TextSource.h"
 #include "textview/TextViewTextId.h"
 
@@ -265,7 +266,7 @@ int CTextData::gutterColumns() const
     int digits = 1;
     for (std::uint64_t size = m_fileSize; size >= 10; size /= 10)
         ++digits;
-    return std::min(2 + digits, 8);
+    return 2 + digits;
 }
 
 // --- the table ---------------------------------------------------------------
@@ -410,14 +411,20 @@ CTextData::Measure CTextData::measureSegment(std::int64_t index, std::size_t byt
     const std::optional<TextLineOfs_t> s = m_table.at(index);
     if (!s)
         return {m_fileSize, {}};
-    Result<ByteSpan> bytes = mapRange(s->offset, s->length);
-    if (!bytes)
-        return {s->offset, {}};
-    const SegmentDecoder decoder(textCode(), fallbackCode(), m_tabSize);
-    return {s->offset, decoder.measure(bytes->data, bytes->size, s->startState, byteLimit, columnLimit)};
+    return measureSegment(*s, byteLimit, columnLimit);
 }
 
-Result<DecodedSegment> CTextData::decodeSegment(std::int64_t index, char16_t *out, int capacity, int firstColumn)
+CTextData::Measure CTextData::measureSegment(const TextLineOfs_t &segment, std::size_t byteLimit, int columnLimit)
+{
+    Result<ByteSpan> bytes = mapRange(segment.offset, segment.length);
+    if (!bytes)
+        return {segment.offset, {}};
+    const SegmentDecoder decoder(textCode(), fallbackCode(), m_tabSize);
+    return {segment.offset, decoder.measure(bytes->data, bytes->size, segment.startState, byteLimit, columnLimit)};
+}
+
+Result<DecodedSegment> CTextData::decodeSegment(std::int64_t index, char16_t *out, int capacity, int firstColumn,
+                                                int *unitColumns)
 {
     const std::optional<TextLineOfs_t> s = m_table.at(index);
     if (!s) {
@@ -425,11 +432,65 @@ Result<DecodedSegment> CTextData::decodeSegment(std::int64_t index, char16_t *ou
             out[0] = 0;
         return DecodedSegment{};
     }
-    Result<ByteSpan> bytes = mapRange(s->offset, s->length);
+    return decodeSegment(*s, out, capacity, firstColumn, unitColumns);
+}
+
+Result<DecodedSegment> CTextData::decodeSegment(const TextLineOfs_t &segment, char16_t *out, int capacity,
+                                                int firstColumn, int *unitColumns)
+{
+    Result<ByteSpan> bytes = mapRange(segment.offset, segment.length);
     if (!bytes)
         return bytes.error();
     const SegmentDecoder decoder(textCode(), fallbackCode(), m_tabSize);
-    return decoder.decode(bytes->data, bytes->size, s->startState, out, capacity, firstColumn);
+    return decoder.decode(bytes->data, bytes->size, segment.startState, out, capacity, firstColumn, unitColumns);
+}
+
+// --- reading from another thread ---------------------------------------------
+
+Result<ByteSpan> CTextData::readInto(detail::FileWindow &window, std::uint64_t offset, std::size_t length) const
+{
+    if (const std::optional<ByteSpan> direct = directRange(offset, length))
+        return *direct;
+    Result<ByteSpan> read = window.fill(*m_source, offset, length);
+    if (!read)
+        return Error::fromErrno(read.error().errorCode, m_path, TextViewTextId::FailedToMapFile);
+    return *read;
+}
+
+std::optional<TextLineOfs_t> CTextData::segmentAtWaiting(std::uint64_t offset, const KeepWaiting &keepWaiting) const
+{
+    const SegmentPosition position = findSegmentWaiting(offset, keepWaiting);
+    if (position.index < 0)
+        return std::nullopt;
+    return m_table.at(position.index);
+}
+
+std::optional<std::uint16_t> CTextData::characterStateAt(std::uint64_t offset, detail::FileWindow &window,
+                                                         const KeepWaiting &keepWaiting) const
+{
+    const std::optional<TextLineOfs_t> segment = segmentAtWaiting(offset, keepWaiting);
+    if (!segment || offset < segment->offset || offset > segment->offset + segment->length)
+        return std::nullopt;
+    const std::size_t inside = std::size_t(offset - segment->offset);
+    // The whole segment: a character that starts before offset must be
+    // seen whole to be stepped over whole.
+    Result<ByteSpan> bytes = readInto(window, segment->offset, segment->length);
+    if (!bytes || bytes->size < inside)
+        return std::nullopt;
+    const TextCode rules = ruleTextCode(textCode(), fallbackCode());
+    std::uint16_t state = segment->startState;
+    std::size_t i = 0;
+    while (i < inside) {
+        const ClassifiedChar c = classifyCommitted(rules, bytes->data + i, bytes->size - i, state);
+        if (c.charClass == CharClass::JisKanjiIn)
+            state |= LineStartState::JisKanjiMode;
+        else if (c.charClass == CharClass::JisKanjiOut)
+            state &= ~LineStartState::JisKanjiMode;
+        i += c.length;
+    }
+    if (i != inside)
+        return std::nullopt;
+    return state;
 }
 
 // --- the per-file memory -------------------------------------------------------

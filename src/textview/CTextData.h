@@ -106,7 +106,8 @@ public:
     // has given its metrics). The next pass uses it (relayout).
     int setWidth(int width);
     void setFitMetrics(const FitMetrics &metrics) { m_fit = metrics; }
-    // 2 + the decimal digits of the file size, at most 8.
+    // 2 + the decimal digits of the file size: as wide as the largest line
+    // number needs, however large the file.
     int gutterColumns() const;
 
     // --- the line table ----------------------------------------------------
@@ -158,7 +159,14 @@ public:
     // Decodes a segment for drawing (SegmentDecoder::decode). Past the end:
     // nothing written but the terminator. FailedToMapFile when its bytes
     // cannot be read.
-    Result<DecodedSegment> decodeSegment(std::int64_t index, char16_t *out, int capacity, int firstColumn);
+    // With unitColumns, the column of each unit (SegmentDecoder::decode).
+    Result<DecodedSegment> decodeSegment(std::int64_t index, char16_t *out, int capacity, int firstColumn,
+                                         int *unitColumns = nullptr);
+    // The same for a segment of the caller's (one laid out apart from the
+    // table).
+    Measure measureSegment(const TextLineOfs_t &segment, std::size_t byteLimit, int columnLimit);
+    Result<DecodedSegment> decodeSegment(const TextLineOfs_t &segment, char16_t *out, int capacity, int firstColumn,
+                                         int *unitColumns = nullptr);
     // The bytes [offset, offset + length), shortened to what one window of
     // at most 16 MB holds and to the end of the file (empty past it); valid
     // until the next mapRange, measureSegment, decodeSegment or close.
@@ -167,6 +175,27 @@ public:
     // The same through a second window that mapRange leaves alone (the
     // binary view reads its page through it).
     Result<ByteSpan> mapTemporaryRange(std::uint64_t offset, std::size_t length);
+
+    // --- reading from another thread -------------------------------------
+    // A search reads the document on a worker thread while the UI thread
+    // waits for it; the document must stay open and unchanged meanwhile
+    // (no close, open, relayout or code change). These never touch the
+    // reader's windows.
+    //
+    // The bytes [offset, offset + length), shortened to the window's
+    // capacity and the end of the file, read into window (a document in
+    // memory lends its block instead).
+    Result<ByteSpan> readInto(detail::FileWindow &window, std::uint64_t offset, std::size_t length) const;
+    // Where a character starts at offset as the layout cuts the text: the
+    // segment that holds it is walked from its start (waiting for the pass
+    // to lay it out), and the walk must land on offset. The state there
+    // (JIS kanji mode), or nothing when offset is inside a character, the
+    // wait was given up or the bytes cannot be read.
+    std::optional<std::uint16_t> characterStateAt(std::uint64_t offset, detail::FileWindow &window,
+                                                  const KeepWaiting &keepWaiting) const;
+    // The segment that holds offset and the start state there, waiting as
+    // findSegmentWaiting; nothing for an empty table.
+    std::optional<TextLineOfs_t> segmentAtWaiting(std::uint64_t offset, const KeepWaiting &keepWaiting) const;
 
     // Remembers the file for the session when the top line differs from the
     // one it was opened at or when the user changed a setting: each changed

@@ -65,7 +65,7 @@ SegmentMeasure SegmentDecoder::measure(const std::uint8_t *bytes, std::size_t le
 }
 
 DecodedSegment SegmentDecoder::decode(const std::uint8_t *bytes, std::size_t length, std::uint16_t startState,
-                                      char16_t *out, int capacity, int firstColumn) const
+                                      char16_t *out, int capacity, int firstColumn, int *unitColumns) const
 {
     DecodedSegment d;
     if (startState & LineStartState::BeginsLogicalLine)
@@ -97,16 +97,22 @@ DecodedSegment SegmentDecoder::decode(const std::uint8_t *bytes, std::size_t len
         }
         if (d.units + n > room)
             break;
-        for (int k = 0; k < n; ++k)
+        for (int k = 0; k < n; ++k) {
             out[d.units + k] = units[k];
+            if (unitColumns)
+                unitColumns[d.units + k] = column;
+        }
         if (tab)
             d.lastTabPosition = d.units;
         d.units += n;
         column = tab ? nextTabStop(column) : column + charColumns(c.charClass);
         i += c.length;
     }
-    if (capacity > 0)
+    if (capacity > 0) {
         out[d.units] = 0;
+        if (unitColumns)
+            unitColumns[d.units] = column;
+    }
     return d;
 }
 

@@ -55,8 +55,11 @@ public:
     // Characters that start at or before firstColumn are dropped except the
     // last of them; output stops one unit before the end of the buffer, at
     // the end of the bytes, or at a line break or end mark (not written).
+    // With unitColumns (capacity entries), the column each output unit
+    // starts at is written beside it, and after the last one the column
+    // where the output ends.
     DecodedSegment decode(const std::uint8_t *bytes, std::size_t length, std::uint16_t startState, char16_t *out,
-                          int capacity, int firstColumn) const;
+                          int capacity, int firstColumn, int *unitColumns = nullptr) const;
 
 private:
     int nextTabStop(int column) const { return (column / m_tabSize + 1) * m_tabSize; }

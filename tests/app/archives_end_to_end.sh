@@ -10,7 +10,7 @@ program=$1
 title_is() {
   local expected=$1 title
   for _ in $(seq 30); do
-    title=$(xdotool search --onlyvisible --pid "$pid" --name VEXO getwindowname 2>/dev/null | head -n 1 || true)
+    title=$(xdotool search --onlyvisible --pid "$pid" --name VEXO getwindowname 2>/dev/null | sed -n 1p || true)
     [ "$title" = "VEXO - [$expected]" ] && return 0
     sleep 0.1
   done

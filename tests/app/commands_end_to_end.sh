@@ -12,7 +12,7 @@ expect_record() {
   local what=$1; shift
   local file=""
   for _ in $(seq 100); do
-    file=$(ls "$records"/*.argv 2>/dev/null | head -n 1 || true)
+    file=$(ls "$records"/*.argv 2>/dev/null | sed -n 1p || true)
     [ -n "$file" ] && break
     sleep 0.1
   done
@@ -29,7 +29,7 @@ if [ "${3:-}" = "--under-x" ]; then
   "$program" "-INI=$ini" -NOEXEC "$work/left/a b.txt" "$work/right" &
   first=$!
   trap 'kill "$first" 2>/dev/null || true' EXIT
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.5
   # N runs external command 0 on the cursor file, a name with a blank.

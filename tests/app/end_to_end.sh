@@ -10,7 +10,7 @@ if [ "${2:-}" = "--under-x" ]; then
   # Runs on the virtual display: $work, $ini and $handed come from below.
   "$program" "-INI=$ini" "$work/left" "$work/right" &
   first=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.5
   xdotool key --delay 150 Down Return Tab

@@ -11,7 +11,7 @@ demo=$2
 
 if [ "${3:-}" = "--under-x" ]; then
   start_program "$program" "-INI=$ini" "$work/left" "$work/right"
-  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
+  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   title=$(xdotool getwindowname "$window")
   [ "$title" = "VEXO - [$work/left/]" ] || { echo "the title at start is '$title'" >&2; exit 1; }
   xdotool key --delay 300 Tab
@@ -28,7 +28,7 @@ if [ "${3:-}" = "--under-x" ]; then
   "$demo" "-INI=$work/demo.INI" "$work/left" "$work/right" --log-demo 6 > "$out" &
   pid=$!
   timeout 30 bash -c "until grep -q '^waiting' '$out'; do sleep 0.1; done" || { echo "the log never waited" >&2; kill "$pid"; exit 1; }
-  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
+  window=$(xdotool search --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   xdotool key Escape
   timeout 20 tail --pid="$pid" -f /dev/null || { echo "Escape did not close the log" >&2; kill "$pid"; exit 1; }

@@ -10,7 +10,7 @@ program=$1
 if [ "${2:-}" = "--under-x" ]; then
   "$program" "-INI=$ini" "$work/left" "$work/right" &
   first=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$first" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.5
   for text in kensaku bet; do

@@ -14,8 +14,9 @@ cursor_colour='#FF00FF'
 if [ "${2:-}" = "--under-x" ]; then
   "$program" "-INI=$ini" "$work/left" "$work/right" &
   pid=$!
-  trap 'kill "$pid" 2>/dev/null || true' EXIT
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
+  # Ended and waited for while the display still exists.
+  trap 'kill "$pid" 2>/dev/null && timeout 20 tail --pid="$pid" -f /dev/null || true' EXIT
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -65,7 +66,7 @@ if [ "${2:-}" = "--under-x" ]; then
     sleep 0.3
   done
   [ "$line" -gt 5 ] || fail "no marked line after Space"
-  first=$(rows_of "$mark_colour" | head -n 1)
+  first=$(rows_of "$mark_colour" | sed -n 1p)
   top=$((first - line))        # row 1 is marked: row 0 starts one line higher
   expect "cursor after Down Space" 2 cursor_row
   expect "lines marked by Space" 1 marked_lines

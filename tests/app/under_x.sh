@@ -3,6 +3,10 @@
 # runtime folder; within, start_program waits for its window and focuses it,
 # stop_program ends it as a session would (its state is stored at exit).
 
+# A failing command names its line: set -e alone ends the script silently.
+set -E
+trap 'echo "$0: line $LINENO failed (exit $?)" >&2' ERR
+
 make_work_folder() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
@@ -21,7 +25,7 @@ start_program() {
   "$@" &
   pid=$!
   local window
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'VEXO' | head -n 1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
   sleep 0.5
 }

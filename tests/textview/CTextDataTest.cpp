@@ -13,6 +13,7 @@
 #include "textview/TextViewTextId.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -373,6 +374,15 @@ TEST_F(CTextDataTest, FitsTheWidthToTheWindow)
     EXPECT_EQ(data.setWidth(-1), 1);
     EXPECT_EQ(data.setWidth(50), 50);
     EXPECT_EQ(data.widthSetting(), 50);
+
+    // A file of ten-digit size: the gutter keeps growing with the digits,
+    // so that line numbers of big logs still fit.
+    dir.writeFile("big");
+    QFile big(dir.path() + "big");
+    ASSERT_TRUE(big.open(QIODevice::ReadWrite) && big.resize(qint64(3) << 30));
+    big.close();
+    ASSERT_TRUE(data.open(dir.path() + "big").ok());
+    EXPECT_EQ(data.gutterColumns(), 12);
 }
 
 TEST_F(CTextDataTest, ReopeningRestoresWhatTheUserChanged)
