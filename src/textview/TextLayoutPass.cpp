@@ -96,6 +96,9 @@ struct PassState {
     std::int64_t widest = 0;
     Utf8Cursor utf8;
     EventCursor events;
+#if defined(__x86_64__)
+    bool hardwarePopcount = __builtin_cpu_supports("popcnt");
+#endif
 };
 
 // The segment being built: its bytes from d on (file offset `offset`),
@@ -649,9 +652,9 @@ template <TextCode Code>
 // The same for UTF-8: the blocks follow each other from pos on, each
 // ending before a sequence that runs past it, and in a stretch without
 // events a character takes a column for each of its bytes but the third.
-template <>
-[[gnu::noinline]] bool layOutRows<TextCode::Utf8>(PassState &pass, const Stretch &stretch, TextLineTable &table,
-                                                   std::uint64_t &pos, std::int64_t &budget)
+template <typename Popcount>
+[[gnu::always_inline]] inline bool layOutUtf8Rows(PassState &pass, const Stretch &stretch, TextLineTable &table,
+                                                  std::uint64_t &pos, std::int64_t &budget)
 {
     const int width = pass.width;
     if (pass.controlSeen || width <= 1)
@@ -681,7 +684,7 @@ template <>
                            : unsureEnd)
                 return true;
             const std::uint64_t range = detail::lowBits(e) & ~detail::lowBits(from);
-            const int run = e - from - detail::popcount64(masks.third & range);
+            const int run = e - from - Popcount::count(masks.third & range);
             const int room = width - columns;
             if (run >= room) {
                 // The row fills before e: at the first column past it, or
@@ -728,6 +731,37 @@ template <>
         base += std::uint64_t(usable);
     }
     return true;
+}
+
+struct SoftwarePopcount {
+    static int count(std::uint64_t x) { return detail::popcount64(x); }
+};
+
+#if defined(__x86_64__) && !defined(__POPCNT__)
+// Every break counts bits: with the instruction where the processor has
+// it, as nearly every x86-64 does, although the build may not assume it.
+#define VEXO_LAYOUT_POPCNT_CLONE 1
+struct HardwarePopcount {
+    static int count(std::uint64_t x) { return __builtin_popcountll(x); }
+};
+
+[[gnu::target("popcnt"), gnu::noinline]] bool layOutUtf8RowsPopcnt(PassState &pass, const Stretch &stretch,
+                                                                    TextLineTable &table, std::uint64_t &pos,
+                                                                    std::int64_t &budget)
+{
+    return layOutUtf8Rows<HardwarePopcount>(pass, stretch, table, pos, budget);
+}
+#endif
+
+template <>
+[[gnu::noinline]] bool layOutRows<TextCode::Utf8>(PassState &pass, const Stretch &stretch, TextLineTable &table,
+                                                   std::uint64_t &pos, std::int64_t &budget)
+{
+#if defined(VEXO_LAYOUT_POPCNT_CLONE)
+    if (pass.hardwarePopcount)
+        return layOutUtf8RowsPopcnt(pass, stretch, table, pos, budget);
+#endif
+    return layOutUtf8Rows<SoftwarePopcount>(pass, stretch, table, pos, budget);
 }
 
 // Lays out segments from pos on, at most `budget` of them, with the walker of
