@@ -178,28 +178,4 @@ inline std::uint64_t stopBits64(const std::uint8_t *p)
 #endif
 }
 
-// Bit k set when byte k comes right after a run of `leads` bytes of odd
-// length: in a code of two-byte characters whose first byte is one of
-// `leads` and whose second byte can be anything, such a byte is the second
-// byte of a character, when the run starts at a character boundary (a byte
-// after one that cannot lead always starts a character). oddCarry is 1 when
-// the block before ended in a run of odd length so far, and is set for the
-// next block. The runs are measured with additions, the carry of each run's
-// first bit rippling to its end, so that no loop follows their lengths.
-inline std::uint64_t afterOddRun(std::uint64_t leads, std::uint64_t &oddCarry)
-{
-    constexpr std::uint64_t even = 0x5555555555555555u;
-    const std::uint64_t runStarts = leads & ~(leads << 1);
-    // A run that goes on from the block before counts its length from there.
-    const std::uint64_t evenStartMask = even ^ oddCarry;
-    const std::uint64_t evenStarts = runStarts & evenStartMask;
-    const std::uint64_t oddStarts = runStarts & ~evenStartMask;
-    const std::uint64_t afterEvenStarts = (leads + evenStarts) & ~leads;
-    std::uint64_t oddSums;
-    const bool endsOdd = __builtin_add_overflow(leads, oddStarts, &oddSums);
-    const std::uint64_t afterOddStarts = (oddSums | oddCarry) & ~leads;
-    oddCarry = endsOdd ? 1 : 0;
-    return (afterEvenStarts & ~even) | (afterOddStarts & even);
-}
-
 } // namespace vexo::detail
