@@ -476,88 +476,76 @@ inline std::size_t plainBreakAt(const std::uint8_t *d, std::size_t k, std::uint1
     return 0;
 }
 
-// Writes the segments of layOutRows straight into the table. It keeps what
-// it counts, the position included, in copies of its own that are written
-// back when it goes: a store into the table could alias the originals as
-// far as the compiler knows, which would make it reload them after every
-// segment.
-class RowWriter {
-public:
-    RowWriter(PassState &pass, TextLineTable &table, std::uint64_t &pos, std::int64_t &budget)
-        : m_pass(pass), m_table(table), m_posOut(pos), m_budgetOut(budget), m_pos(pos), m_budget(budget),
-          m_line(pass.logicalLine), m_kinds(pass.lineEndKinds), m_lineWidth(pass.lineWidth),
-          m_widest(pass.widest), m_state(pass.state)
+// What layOutRows counts while it writes segments straight into the table:
+// values only, in an object of the walk's own whose address goes nowhere,
+// so that the compiler keeps them in registers. An object that referred to
+// the pass, or a store into the table that could alias the originals as far
+// as the compiler knows, would have them read from memory at every segment.
+struct RowCounts {
+    RowCounts(const PassState &pass, std::uint64_t pos, std::int64_t budget)
+        : pos(pos), budget(budget), line(pass.logicalLine), kinds(pass.lineEndKinds), state(pass.state),
+          lineWidth(pass.lineWidth), widest(pass.widest)
     {
     }
-    ~RowWriter()
-    {
-        m_table.appendedInPlace(m_used);
-        m_posOut = m_pos;
-        m_budgetOut = m_budget;
-        m_pass.logicalLine = m_line;
-        m_pass.lineEndKinds = m_kinds;
-        m_pass.lineWidth = m_lineWidth;
-        m_pass.widest = m_widest;
-        m_pass.state = m_state;
-    }
-    RowWriter(const RowWriter &) = delete;
-    RowWriter &operator=(const RowWriter &) = delete;
 
-    // Where the next segment starts.
-    std::uint64_t pos() const { return m_pos; }
-
-    // The segment [pos(), end + breakLength) of `columns`, ended by a break
+    // The segment [pos, end + breakLength) of `columns`, ended by a break
     // of breakLength bytes at end, or by the row's end (0). False when the
-    // table is full (the pass ends) or the budget spent.
-    bool append(std::uint64_t end, std::size_t breakLength, std::int64_t columns)
+    // walk stops: after the segment when the budget is spent or `stop` is
+    // reached, before it when the table is full.
+    bool append(TextLineTable &table, std::uint64_t stop, std::uint64_t end, std::size_t breakLength,
+                std::int64_t columns)
     {
-        if (m_used == m_room.count) {
-            m_table.appendedInPlace(m_used);
-            m_used = 0;
-            m_room = m_table.room();
-            if (m_room.count == 0) {
-                m_full = true;
+        if (used == room.count) {
+            table.appendedInPlace(used);
+            used = 0;
+            room = table.room();
+            if (room.count == 0) {
+                full = true;
                 return false;
             }
         }
         const std::uint64_t next = end + breakLength;
-        TextLineOfs_t &segment = m_room.entries[m_used++];
-        segment.offset = m_pos;
-        segment.logicalLine = m_line;
-        segment.length = std::uint16_t(next - m_pos);
-        segment.startState = m_state;
-        m_lineWidth += columns;
-        m_state &= ~LineStartState::BeginsLogicalLine;
+        TextLineOfs_t &segment = room.entries[used++];
+        segment.offset = pos;
+        segment.logicalLine = line;
+        segment.length = std::uint16_t(next - pos);
+        segment.startState = state;
+        lineWidth += columns;
+        state &= ~LineStartState::BeginsLogicalLine;
         if (breakLength) {
-            ++m_line;
-            m_widest = std::max(m_widest, m_lineWidth);
-            m_lineWidth = 0;
-            m_state = (m_state & ~LineStartState::DetectionDeferred) | LineStartState::BeginsLogicalLine;
+            ++line;
+            widest = std::max(widest, lineWidth);
+            lineWidth = 0;
+            state = (state & ~LineStartState::DetectionDeferred) | LineStartState::BeginsLogicalLine;
         }
-        m_pos = next;
-        return --m_budget > 0;
+        pos = next;
+        return --budget > 0 && pos < stop;
     }
-    std::uint16_t &kinds() { return m_kinds; }
-    bool tableFull() const { return m_full; }
-    // Columns of the current logical line in the segments before pos().
-    std::int64_t lineWidth() const { return m_lineWidth; }
-    std::int64_t widest() const { return m_widest; }
 
-private:
-    PassState &m_pass;
-    TextLineTable &m_table;
-    std::uint64_t &m_posOut;
-    std::int64_t &m_budgetOut;
-    std::uint64_t m_pos;
-    std::int64_t m_budget;
-    TextLineTable::Room m_room;
-    std::int64_t m_used = 0;
-    std::int32_t m_line;
-    std::uint16_t m_kinds;
-    std::int64_t m_lineWidth;
-    std::int64_t m_widest;
-    std::uint16_t m_state;
-    bool m_full = false;
+    // Hands the counts back; false when the table is full.
+    bool handBack(PassState &pass, TextLineTable &table, std::uint64_t &posOut, std::int64_t &budgetOut) const
+    {
+        table.appendedInPlace(used);
+        posOut = pos;
+        budgetOut = budget;
+        pass.logicalLine = line;
+        pass.lineEndKinds = kinds;
+        pass.lineWidth = lineWidth;
+        pass.widest = widest;
+        pass.state = state;
+        return !full;
+    }
+
+    std::uint64_t pos; // where the next segment starts
+    std::int64_t budget;
+    std::int32_t line;
+    std::uint16_t kinds;
+    std::uint16_t state;
+    std::int64_t lineWidth; // of the current logical line in the segments before pos
+    std::int64_t widest;
+    TextLineTable::Room room;
+    std::int64_t used = 0;
+    bool full = false;
 };
 
 // Appends from pos on the segments that hold characters the classifier has
@@ -589,12 +577,12 @@ template <TextCode Code>
     // Breaks start below the character limit and have the byte after them
     // in reach; rows end at the limit at the latest.
     const std::uint64_t breakLimit = std::min(stretch.charLimit, stretch.end - 1);
-    RowWriter rows(pass, table, pos, budget);
+    RowCounts rows(pass, pos, budget);
     for (std::uint64_t base = pos; base + 65 <= stretch.end; base += 64) {
         const std::uint8_t *const block = stretch.data + (base - stretch.start);
         std::uint64_t stops = scanForEvent<Code, true>(block, 0, 0, controlSeen, state);
-        if (rows.pos() > base)
-            stops &= ~std::uint64_t(0) << (rows.pos() - base); // the LF of a CR LF that began the block
+        if (rows.pos > base)
+            stops &= ~std::uint64_t(0) << (rows.pos - base); // the LF of a CR LF that began the block
         // The bytes that can lead a pair, for the parity of the run before
         // a position: taken for all of the block at once, as nearly every
         // block has a break or a row end to check.
@@ -603,7 +591,7 @@ template <TextCode Code>
         // second byte of a pair: a character starts at the segment's start
         // and no stop lies between.
         auto isSecondAt = [&](std::uint64_t k) {
-            const std::uint64_t start = rows.pos();
+            const std::uint64_t start = rows.pos;
             if constexpr (kLeads) {
                 const int at = int(k - base);
                 const int from = start > base ? int(start - base) : 0;
@@ -621,32 +609,31 @@ template <TextCode Code>
         for (;;) {
             const std::uint64_t k = stops ? base + std::uint64_t(std::countr_zero(stops)) : base + 64;
             // The rows that fill before k.
-            while (k >= rows.pos() + width) {
-                const std::uint64_t rowEnd = rows.pos() + width;
+            while (k >= rows.pos + width) {
+                const std::uint64_t rowEnd = rows.pos + width;
                 if (!wraps || rowEnd > stretch.charLimit)
-                    return true;
+                    return rows.handBack(pass, table, pos, budget);
                 const bool straddled = isSecondAt(rowEnd);
-                if (!rows.append(rowEnd - straddled, 0, std::int64_t(width - straddled))
-                    || rows.pos() >= stretch.stop)
-                    return !rows.tableFull();
+                if (!rows.append(table, stretch.stop, rowEnd - straddled, 0, std::int64_t(width - straddled)))
+                    return rows.handBack(pass, table, pos, budget);
             }
             if (!stops)
                 break;
             stops &= stops - 1;
-            if (k < rows.pos())
+            if (k < rows.pos)
                 continue; // the LF of a CR LF
             if (k >= breakLimit)
-                return true;
+                return rows.handBack(pass, table, pos, budget);
             std::uint16_t kind = 0;
             const std::size_t breakLength = plainBreakAt(block, std::size_t(k - base), kind);
             if (!breakLength || isSecondAt(k))
-                return true;
-            rows.kinds() |= kind;
-            if (!rows.append(k, breakLength, std::int64_t(k - rows.pos())) || rows.pos() >= stretch.stop)
-                return !rows.tableFull();
+                return rows.handBack(pass, table, pos, budget);
+            rows.kinds |= kind;
+            if (!rows.append(table, stretch.stop, k, breakLength, std::int64_t(k - rows.pos)))
+                return rows.handBack(pass, table, pos, budget);
         }
     }
-    return true;
+    return rows.handBack(pass, table, pos, budget);
 }
 
 // The same for UTF-8: the blocks follow each other from pos on, each
@@ -654,19 +641,20 @@ template <TextCode Code>
 // events a character takes a column for each of its bytes but the third.
 template <typename Popcount>
 [[gnu::always_inline]] inline bool layOutUtf8Rows(PassState &pass, const Stretch &stretch, TextLineTable &table,
-                                                  std::uint64_t &pos, std::int64_t &budget)
+                                                  std::uint64_t &posOut, std::int64_t &budgetOut)
 {
     const int width = pass.width;
     if (pass.controlSeen || width <= 1)
         return true;
     const std::uint64_t breakLimit = std::min(stretch.charLimit, stretch.end - 1);
-    RowWriter rows(pass, table, pos, budget);
+    const std::uint64_t entry = posOut;
+    RowCounts rows(pass, entry, budgetOut);
     int columns = 0; // of the current segment, before the block
     // A block needs the two bytes after it for the checks of a break or an
     // EF lead at its end.
-    for (std::uint64_t base = pos; base + 66 <= stretch.end;) {
+    for (std::uint64_t base = entry; base + 66 <= stretch.end;) {
         const std::uint8_t *const block = stretch.data + (base - stretch.start);
-        const detail::Utf8RunBlock masks = detail::classifyUtf8Run(block, base == pos);
+        const detail::Utf8RunBlock masks = detail::classifyUtf8Run(block, base == entry);
         // Computed, not branched on: where a block ends varies from block
         // to block in most text that is not ASCII.
         const int usable = block[63] >= 0xC0 ? 63 : block[62] >= 0xE0 ? 62 : 64;
@@ -674,15 +662,18 @@ template <typename Popcount>
         const bool unsureEnd = usable < 64 && (masks.events >> usable) != 0;
         // Where the current segment's bytes in the block begin: past 0 when
         // it started in the block, 1 after a CR LF split by the block start.
-        int from = rows.pos() > base ? int(rows.pos() - base) : 0;
+        int from = rows.pos > base ? int(rows.pos - base) : 0;
         std::uint64_t events = masks.events & detail::lowBits(usable) & ~detail::lowBits(from);
+        bool goOn = true;
         while (from < usable) {
             const int e = events ? std::countr_zero(events) : usable;
             // A lead just before the event whose sequence takes it in, or an
             // unsure end: the classifier decides what that makes.
             if (e < usable ? (e - 1 >= from && block[e - 1] >= 0xC0) || (e - 2 >= from && block[e - 2] >= 0xE0)
-                           : unsureEnd)
-                return true;
+                           : unsureEnd) {
+                goOn = false;
+                break;
+            }
             const std::uint64_t range = detail::lowBits(e) & ~detail::lowBits(from);
             const int run = e - from - Popcount::count(masks.third & range);
             const int room = width - columns;
@@ -697,10 +688,11 @@ template <typename Popcount>
                     rowEnd = past - int(secondColumn);
                     rowColumns = width - int(secondColumn);
                 }
-                if (base + std::uint64_t(rowEnd) > stretch.charLimit)
-                    return true;
-                if (!rows.append(base + std::uint64_t(rowEnd), 0, rowColumns) || rows.pos() >= stretch.stop)
-                    return !rows.tableFull();
+                if (base + std::uint64_t(rowEnd) > stretch.charLimit
+                    || !rows.append(table, stretch.stop, base + std::uint64_t(rowEnd), 0, rowColumns)) {
+                    goOn = false;
+                    break;
+                }
                 from = rowEnd;
                 columns = 0;
                 continue;
@@ -716,21 +708,28 @@ template <typename Popcount>
                     events &= events - 1; // a wide character like the others
                     continue;
                 }
-                return true;
+                goOn = false;
+                break;
             }
             const std::uint64_t k = base + std::uint64_t(e);
-            if (k >= breakLimit)
-                return true;
-            rows.kinds() |= kind;
-            if (!rows.append(k, breakLength, columns + run) || rows.pos() >= stretch.stop)
-                return !rows.tableFull();
+            if (k >= breakLimit) {
+                goOn = false;
+                break;
+            }
+            rows.kinds |= kind;
+            if (!rows.append(table, stretch.stop, k, breakLength, columns + run)) {
+                goOn = false;
+                break;
+            }
             columns = 0;
             from = e + int(breakLength);
             events &= ~detail::lowBits(std::min(from, 64));
         }
+        if (!goOn)
+            break;
         base += std::uint64_t(usable);
     }
-    return true;
+    return rows.handBack(pass, table, posOut, budgetOut);
 }
 
 struct SoftwarePopcount {
