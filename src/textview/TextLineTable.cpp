@@ -3,19 +3,31 @@
 #include <algorithm>
 #include <bit>
 #include <new>
+#include <system_error>
 
 namespace vexo {
 
 namespace {
 constexpr int kSmallestChunkShift = 10; // 1024 entries
 constexpr int kLargestChunkShift = 20;  // 16 MB
+constexpr std::size_t kSpareFrom = std::size_t(1) << 20;
+constexpr std::size_t kPageBytes = 4096;
 } // namespace
 
+void TextLineTable::ChunkDeleter::operator()(TextLineOfs_t *chunk) const
+{
+    ::operator delete(chunk);
+}
+
 TextLineTable::TextLineTable(std::size_t memoryLimit) : m_memoryLimit(memoryLimit) {}
-TextLineTable::~TextLineTable() = default;
+TextLineTable::~TextLineTable()
+{
+    finishWriting();
+}
 
 void TextLineTable::reset(std::uint64_t fileSize)
 {
+    finishWriting();
     std::lock_guard guard(m_lock);
     m_chunks.clear();
     m_chunks.shrink_to_fit();
@@ -33,9 +45,13 @@ bool TextLineTable::addChunk()
     const std::size_t chunkBytes = std::size_t(m_chunkMask + 1) * sizeof(TextLineOfs_t);
     if (std::size_t(m_chunkCount + 1) > m_memoryLimit / chunkBytes)
         return false;
-    // Left uninitialised: the pages cost memory only once entries are
-    // written into them.
-    std::unique_ptr<TextLineOfs_t[]> chunk(new (std::nothrow) TextLineOfs_t[std::size_t(m_chunkMask + 1)]);
+    if (m_preparing.joinable())
+        m_preparing.join();
+    // Storage without objects: new TextLineOfs_t[n] would write every entry
+    // once before the pass does. The entries begin to live as they are
+    // assigned (an implicit-lifetime type in storage from operator new).
+    Chunk chunk = m_spare ? std::move(m_spare)
+                          : Chunk(static_cast<TextLineOfs_t *>(::operator new(chunkBytes, std::nothrow)));
     if (!chunk)
         return false;
     TextLineOfs_t *raw = chunk.get();
@@ -47,7 +63,32 @@ bool TextLineTable::addChunk()
     }
     ++m_chunkCount;
     m_writeChunk = raw;
+    if (chunkBytes >= kSpareFrom && std::size_t(m_chunkCount + 1) <= m_memoryLimit / chunkBytes)
+        prepareSpare(chunkBytes);
     return true;
+}
+
+void TextLineTable::prepareSpare(std::size_t chunkBytes)
+{
+    m_spare.reset(static_cast<TextLineOfs_t *>(::operator new(chunkBytes, std::nothrow)));
+    if (!m_spare)
+        return;
+    auto *const bytes = reinterpret_cast<volatile unsigned char *>(m_spare.get());
+    try {
+        m_preparing = std::thread([bytes, chunkBytes] {
+            for (std::size_t at = 0; at < chunkBytes; at += kPageBytes)
+                bytes[at] = 0;
+        });
+    } catch (const std::system_error &) {
+        // The writer's own faults then make the pages.
+    }
+}
+
+void TextLineTable::finishWriting()
+{
+    if (m_preparing.joinable())
+        m_preparing.join();
+    m_spare.reset();
 }
 
 void TextLineTable::publish()

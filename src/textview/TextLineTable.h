@@ -2,6 +2,7 @@
 
 #include "textview/TextLineOfs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace vexo {
@@ -54,12 +56,39 @@ public:
             m_writeChunk = nullptr; // the next append starts a new chunk
         return true;
     }
+    // Room to append in place, for a writer that makes many segments in a
+    // row: the free entries of the last chunk (of a new chunk when that one
+    // is full), at most as many as the table may still hold; none when
+    // append would fail. Write from the front, then call appendedInPlace.
+    struct Room {
+        TextLineOfs_t *entries = nullptr;
+        std::int64_t count = 0;
+    };
+    Room room()
+    {
+        if (m_appended >= kMaxSegments)
+            return {};
+        if ((m_appended >> m_chunkShift) >= m_chunkCount && !addChunk())
+            return {};
+        const std::int64_t inChunk = m_appended & m_chunkMask;
+        return {m_writeChunk + inChunk, std::min(m_chunkMask + 1 - inChunk, kMaxSegments - m_appended)};
+    }
+    // Counts n entries written into the last room() as appended.
+    void appendedInPlace(std::int64_t n)
+    {
+        m_appended += n;
+        if (n > 0 && (m_appended & m_chunkMask) == 0)
+            m_writeChunk = nullptr;
+    }
     std::int64_t appendedCount() const { return m_appended; }
     // Makes every appended segment visible and wakes the readers that wait
     // for a count now reached.
     void publish();
     // Wakes every reader that waits (the writer's clock ticked, or it ended).
     void wakeWaiters();
+    // The writer is done: frees the chunk it had made ready for the next
+    // segments.
+    void finishWriting();
 
     // --- readers, any thread ---------------------------------------------
     std::int64_t count() const;
@@ -81,16 +110,27 @@ public:
 
 private:
     bool addChunk();
+    // Allocates the chunk after the newest and has a thread of its own write
+    // to each of its pages: a chunk of 16 MB costs the kernel 4096 page
+    // faults when it is first written, which would otherwise all fall on the
+    // pass. Only for chunks of 1 MB or more.
+    void prepareSpare(std::size_t chunkBytes);
     const TextLineOfs_t &entry(std::int64_t index) const
     {
-        return m_chunks[std::size_t(index >> m_chunkShift)][index & m_chunkMask];
+        return m_chunks[std::size_t(index >> m_chunkShift)].get()[index & m_chunkMask];
     }
 
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     // Guarded by m_lock: the chunk directory, the published count and the
     // waiting readers.
-    std::vector<std::unique_ptr<TextLineOfs_t[]>> m_chunks;
+    // Raw storage: a chunk's pages cost memory only once entries are written
+    // into them, and nothing is written twice.
+    struct ChunkDeleter {
+        void operator()(TextLineOfs_t *chunk) const;
+    };
+    using Chunk = std::unique_ptr<TextLineOfs_t, ChunkDeleter>;
+    std::vector<Chunk> m_chunks;
     std::int64_t m_published = 0;
     mutable int m_waiters = 0;
     mutable std::int64_t m_wakeAt = 0; // the smallest count a waiting reader wants
@@ -102,6 +142,8 @@ private:
     std::int64_t m_chunkCount = 0;
     std::int64_t m_appended = 0;
     TextLineOfs_t *m_writeChunk = nullptr;
+    Chunk m_spare;            // the next chunk, once m_preparing is done with it
+    std::thread m_preparing;
 };
 
 } // namespace vexo

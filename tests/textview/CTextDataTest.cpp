@@ -223,7 +223,7 @@ TEST_F(CTextDataTest, LaysOutAsACharacterByCharacterWalkDoes)
         "\x1a", QByteArray(1, '\0'), "\x01", "\x1b", "\x1b$B", "\x1b(B", "\x1b$", "\xef\xbb\xbf", "\xff\xfe",
         "\xe3\x81\x82", "\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88", "\xef\xbd\xb1", "\xf0\x9f\x98\x80",
         "\x82\xa0", "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9", "\xb1", "\xa4\xa2\xa4\xa4", "\x8e\xb1",
-        "\x80", "\xfd", "\xc3", "$\"", QByteArray("A\0", 2), QByteArray("\r\0\n\0", 4), QByteArray("\0\xd8", 2),
+        "\x80", "\xfd", "\xc3", "\xc3\xa9", "\xe3\x81", "$\"", QByteArray("A\0", 2), QByteArray("\r\0\n\0", 4), QByteArray("\0\xd8", 2),
     };
     const TextCode codes[] = {TextCode::Auto,  TextCode::ShiftJis, TextCode::Jis,    TextCode::Euc,
                               TextCode::Utf8,  TextCode::Utf16Le,  TextCode::Utf16Be};
@@ -236,7 +236,9 @@ TEST_F(CTextDataTest, LaysOutAsACharacterByCharacterWalkDoes)
         // the fast paths have long stretches to work on.
         const std::size_t kinds = round % 3 == 0 ? std::size(pieces) : 1 + next() % 8;
         const std::size_t first = next() % std::size(pieces);
-        while (text.size() < 3000) {
+        // Long enough for the 64-byte blocks of the fast paths to end at
+        // every place in a character.
+        while (text.size() < 30000) {
             const std::size_t k = kinds == std::size(pieces) ? next() % kinds : (first + next() % kinds) % std::size(pieces);
             text += pieces[k];
             if (next() % 4 == 0)

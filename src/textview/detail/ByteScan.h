@@ -21,6 +21,11 @@ enum class ByteStop {
     Control,          // a byte below 0x20 other than TAB, LF, FF, CR, SUB and ESC
     NotOneColumn,     // a byte >= 0x80, TAB, LF, FF, CR, SUB or ESC: not a one-byte, one-column
                       // character once control bytes are known to be in the text
+    BelowSpace,       // a byte below 0x20
+    BelowSpaceOrSs2,  // a byte below 0x20 or 0x8E (the EUC single shift of half-width kana)
+    Escape,           // ESC
+    ShiftJisLead,     // a byte that can lead a Shift-JIS pair: 0x81..0x9F, 0xE0..0xFC
+    EucLead,          // a byte that can lead an EUC pair: 0xA1..0xFE
 };
 
 constexpr bool stopsAt(ByteStop stop, std::uint8_t b)
@@ -33,6 +38,11 @@ constexpr bool stopsAt(ByteStop stop, std::uint8_t b)
         return b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r' && b != 0x1A && b != 0x1B;
     case ByteStop::NotOneColumn:
         return b >= 0x80 || b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == 0x1A || b == 0x1B;
+    case ByteStop::BelowSpace: return b < 0x20;
+    case ByteStop::BelowSpaceOrSs2: return b < 0x20 || b == 0x8E;
+    case ByteStop::Escape: return b == 0x1B;
+    case ByteStop::ShiftJisLead: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case ByteStop::EucLead: return b >= 0xA1 && b <= 0xFE;
     }
     return true;
 }
@@ -51,8 +61,18 @@ public:
           m_sub(_mm_set1_epi8(0x1A)),
           m_esc(_mm_set1_epi8(0x1B)),
           m_space(_mm_set1_epi8(0x20)),
-          m_lastControl(_mm_set1_epi8(0x1F))
+          m_lastControl(_mm_set1_epi8(0x1F)),
+          m_ss2(_mm_set1_epi8(char(0x8E)))
     {
+    }
+
+    // 0xFF for each byte of v in lo..hi.
+    template <std::uint8_t Lo, std::uint8_t Hi>
+    static __m128i inRange(__m128i v)
+    {
+        // Shifted so that lo is the smallest signed byte: one signed compare.
+        const __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - Lo)));
+        return _mm_cmplt_epi8(shifted, _mm_set1_epi8(char(Hi - Lo + 1 - 0x80)));
     }
 
     // Bit k set when the scan stops at byte k of v.
@@ -72,6 +92,17 @@ public:
         }
         case ByteStop::NotOneColumn:
             return _mm_movemask_epi8(_mm_or_si128(lineOrEscape(v), v));
+        case ByteStop::BelowSpace:
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, m_lastControl), v));
+        case ByteStop::BelowSpaceOrSs2:
+            return _mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, m_lastControl), v), _mm_cmpeq_epi8(v, m_ss2)));
+        case ByteStop::Escape:
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(v, m_esc));
+        case ByteStop::ShiftJisLead:
+            return _mm_movemask_epi8(_mm_or_si128(inRange<0x81, 0x9F>(v), inRange<0xE0, 0xFC>(v)));
+        case ByteStop::EucLead:
+            return _mm_movemask_epi8(inRange<0xA1, 0xFE>(v));
         }
         return 0xFFFF;
     }
@@ -88,7 +119,7 @@ private:
         return _mm_or_si128(hit, _mm_cmpeq_epi8(v, m_esc));
     }
 
-    __m128i m_tab, m_lf, m_ff, m_cr, m_sub, m_esc, m_space, m_lastControl;
+    __m128i m_tab, m_lf, m_ff, m_cr, m_sub, m_esc, m_space, m_lastControl, m_ss2;
 };
 #endif
 
@@ -111,6 +142,40 @@ inline std::size_t scanBytes(const std::uint8_t *p, std::size_t i, std::size_t n
     while (i < n && !stopsAt(Stop, p[i]))
         ++i;
     return i;
+}
+
+// Bit k set when the scan stops at p[k], for the 16 bytes at p.
+template <ByteStop Stop>
+inline unsigned stopBits16(const std::uint8_t *p)
+{
+#if defined(__SSE2__)
+    const StopMask<Stop> stopMask;
+    return unsigned(stopMask(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < 16; ++k)
+        bits |= unsigned(stopsAt(Stop, p[k])) << k;
+    return bits;
+#endif
+}
+
+// The same for the 64 bytes at p: a block whose stops a walk can take one by
+// one without scanning again.
+template <ByteStop Stop>
+inline std::uint64_t stopBits64(const std::uint8_t *p)
+{
+#if defined(__SSE2__)
+    const StopMask<Stop> stopMask;
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 64; k += 16)
+        bits |= std::uint64_t(unsigned(stopMask(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k))))) << k;
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 64; ++k)
+        bits |= std::uint64_t(stopsAt(Stop, p[k])) << k;
+    return bits;
+#endif
 }
 
 } // namespace vexo::detail
