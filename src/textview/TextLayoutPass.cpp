@@ -682,8 +682,9 @@ template <typename Popcount>
         bool goOn = true;
         while (from < usable) {
             const int e = events ? std::countr_zero(events) : usable;
-            // A lead just before the event whose sequence takes it in, or an
-            // unsure end: the classifier decides what that makes.
+            // A lead just before the event, which may cut its sequence short
+            // or belong to it, or an unsure end: the classifier decides what
+            // that makes.
             if (e < usable ? (e - 1 >= from && block[e - 1] >= 0xC0) || (e - 2 >= from && block[e - 2] >= 0xE0)
                            : unsureEnd) {
                 goOn = false;
