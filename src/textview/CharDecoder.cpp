@@ -12,7 +12,7 @@ int decodeChar(TextCode code, ClassifiedChar c, const std::uint8_t *p, char16_t 
     };
     switch (c.charClass) {
     case CharClass::Single:
-        out[0] = p[0];
+        out[0] = decodeSingleByte(code, p[0]);
         return 1;
     case CharClass::Control:
         out[0] = 0x0001;

@@ -2,6 +2,7 @@
 
 #include "textview/CharClass.h"
 #include "textview/Cp932.h"
+#include "textview/TextClassifier.h"
 #include "textview/TextCode.h"
 
 #include <cstdint>
@@ -99,6 +100,23 @@ inline int decodeUtf8Sequence(const std::uint8_t *p, int length, char16_t *out)
     out[0] = char16_t(0xD800 + (c >> 10));
     out[1] = char16_t(0xDC00 + (c & 0x3FF));
     return 2;
+}
+
+// A byte that the classifier of `code` left Single: its own value, but
+// U+FFFD where it is the first byte of a character whose other bytes are
+// missing: a Shift-JIS or EUC lead without its trail, and in UTF-8 any byte
+// >= 0x80 (alone only as the last byte of the data).
+constexpr char16_t decodeSingleByte(TextCode code, std::uint8_t b)
+{
+    bool broken = false;
+    switch (code) {
+    case TextCode::ShiftJis:
+    case TextCode::Utf7: broken = isShiftJisLead(b); break;
+    case TextCode::Euc: broken = isEucByte(b); break;
+    case TextCode::Utf8: broken = b >= 0x80; break;
+    default: break;
+    }
+    return broken ? Cp932::kReplacement : char16_t(b);
 }
 
 // One classified character for display (the segment decoder): the units it

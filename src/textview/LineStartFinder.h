@@ -13,12 +13,13 @@ namespace vexo {
 // alone, as the layout pass, which walks the whole file from its start,
 // will find them: so that rows far ahead of the pass can be laid out now.
 //
-// A byte is not a line break because it is 0A: a Shift-JIS or EUC lead
-// takes any byte after it, a UTF-8 lead up to five, a UTF-16 high surrogate
-// the unit after it, JIS kanji mode every byte, and CR LF is one break. The
-// stretch is therefore walked from every position (and, for JIS, in either
-// mode) that the file's own walk could be in at its first bytes; a
-// character is never longer than the positions tried, so one of the walks
+// A byte is not a line break because it is 0A: in UTF-16 it may be either
+// half of a unit and a high surrogate takes the unit after it, JIS kanji
+// mode takes every byte, and CR LF is one break (a Shift-JIS, EUC or UTF-8
+// lead takes no byte below 0x20). The stretch is therefore walked from
+// every position (and, for JIS, in either mode) that the file's own walk
+// could be in at its first bytes; a character is never longer than the
+// positions tried, so one of the walks
 // is the file's own, and where all of them have come together their walk
 // is the file's from there on. Only after that point are line starts
 // reported, each with the state in force there (kanji mode for JIS).

@@ -40,6 +40,24 @@ constexpr bool isShiftJisLead(std::uint8_t b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The bytes that can follow a lead byte in a Shift-JIS pair. Every lead byte
+// is one of them: the layout's fast paths rely on it.
+constexpr bool isShiftJisTrail(std::uint8_t b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+// Lead and trail bytes of an EUC pair.
+constexpr bool isEucByte(std::uint8_t b)
+{
+    return b >= 0xA1 && b <= 0xFE;
+}
+
+constexpr bool isUtf8Continuation(std::uint8_t b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
 namespace detail {
 
 // The steps every byte-based classifier shares for a byte below 0x80 (a byte
@@ -70,25 +88,29 @@ inline std::uint8_t clampLength(int length, std::size_t available)
 
 } // namespace detail
 
+// A lead byte pairs only with a byte that can be its trail: one that cannot
+// (a line break, a tab, an ASCII digit) is a character of its own, so a
+// broken pair never hides it. The lead alone is then Single.
 inline ClassifiedChar classifyShiftJis(const std::uint8_t *p, std::size_t available)
 {
     const std::uint8_t b = p[0];
     if (b < 0x80)
         return detail::classifyPlainByte(p, available);
-    if (isShiftJisLead(b) && available >= 2)
+    if (isShiftJisLead(b) && available >= 2 && isShiftJisTrail(p[1]))
         return {CharClass::SjisDouble, 2};
     if (b >= 0xA0 && b <= 0xDF)
         return {CharClass::SjisHalfKana, 1};
     return {CharClass::Single, 1};
 }
 
+// As in Shift-JIS, a lead byte without its trail is Single.
 inline ClassifiedChar classifyEuc(const std::uint8_t *p, std::size_t available)
 {
     const std::uint8_t b = p[0];
     if (b < 0x80)
         return detail::classifyPlainByte(p, available);
     if (available >= 2) {
-        if (b >= 0xA1 && b <= 0xFE)
+        if (isEucByte(b) && isEucByte(p[1]))
             return {CharClass::EucDouble, 2};
         if (b == 0x8E && p[1] >= 0xA0 && p[1] <= 0xDF)
             return {CharClass::EucHalfKana, 2};
@@ -111,23 +133,28 @@ inline ClassifiedChar classifyJis(const std::uint8_t *p, std::size_t available, 
     return detail::classifyPlainByte(p, available);
 }
 
+// A lead byte takes the continuation bytes that follow it, as many as its
+// sequence length asks for at most: a byte that is none (a line break, the
+// next lead) starts the next character. A byte >= 0x80 without continuation
+// bytes is a character of one byte, shown as invalid.
 inline ClassifiedChar classifyUtf8(const std::uint8_t *p, std::size_t available)
 {
     const std::uint8_t b = p[0];
     if (b < 0x80)
         return detail::classifyPlainByte(p, available);
-    if (available >= 3) {
-        if (b == 0xEF) {
-            if (p[1] == 0xBB && p[2] == 0xBF)
-                return {CharClass::Utf8Bom, 3};
-            if ((p[1] == 0xBD && p[2] >= 0xA1 && p[2] <= 0xBF) || (p[1] == 0xBE && p[2] >= 0x80 && p[2] <= 0x9F))
-                return {CharClass::Utf8HalfKana, 3};
-        }
-        return {CharClass::Utf8Wide, detail::clampLength(utf8SequenceLength(b), available)};
+    if (available < 2)
+        return {CharClass::Single, 1};
+    if (b == 0xEF && available >= 3) {
+        if (p[1] == 0xBB && p[2] == 0xBF)
+            return {CharClass::Utf8Bom, 3};
+        if ((p[1] == 0xBD && p[2] >= 0xA1 && p[2] <= 0xBF) || (p[1] == 0xBE && p[2] >= 0x80 && p[2] <= 0x9F))
+            return {CharClass::Utf8HalfKana, 3};
     }
-    if (available == 2)
-        return {CharClass::Utf8Wide, detail::clampLength(utf8SequenceLength(b), available)};
-    return {CharClass::Single, 1};
+    const std::uint8_t promised = detail::clampLength(utf8SequenceLength(b), available);
+    std::uint8_t length = 1;
+    while (length < promised && isUtf8Continuation(p[length]))
+        ++length;
+    return {CharClass::Utf8Wide, length};
 }
 
 template <bool BigEndian>

@@ -151,6 +151,13 @@ constexpr bool kColumnPerByte =
 template <TextCode Code>
 constexpr detail::ByteStop kLeadBytes = Code == TextCode::Euc ? detail::ByteStop::EucLead : detail::ByteStop::ShiftJisLead;
 
+// Whether b can follow a lead byte in its pair; every lead byte can.
+template <TextCode Code>
+constexpr bool isTrailByte(std::uint8_t b)
+{
+    return Code == TextCode::Euc ? isEucByte(b) : isShiftJisTrail(b);
+}
+
 // The length of the run of lead bytes that ends before d[k], going back no
 // further than d[from].
 template <TextCode Code>
@@ -177,10 +184,14 @@ inline bool isSecondByte(const std::uint8_t *d, std::size_t from, std::size_t k,
     if constexpr (Code == TextCode::ShiftJis || Code == TextCode::Euc) {
         // The byte after a byte that cannot lead starts a character; from
         // there lead and second byte alternate through a run of bytes that
-        // can lead, so k is a second byte when the run before it is odd.
+        // can lead (each can be a trail too), so k is a second byte when
+        // the run before it is odd and k can be a trail: a lead before a
+        // byte that cannot is a character of its own.
         // The sixteen bytes before k hold the whole run nearly always: they
         // are looked at together, as a loop over a run whose length varies
         // from line to line would keep missing its end.
+        if (!isTrailByte<Code>(d[k]))
+            return false;
         if (k >= 16) {
             const unsigned reach = unsigned(std::min<std::size_t>(k - from, 16));
             const unsigned leads = detail::stopBits16<kLeadBytes<Code>>(d + k - 16) & (0xFFFFu << (16 - reach));
@@ -595,6 +606,8 @@ template <TextCode Code>
         auto isSecondAt = [&](std::uint64_t k) {
             const std::uint64_t start = rows.pos;
             if constexpr (kLeads) {
+                if (!isTrailByte<Code>(stretch.data[k - stretch.start]))
+                    return false;
                 const int at = int(k - base);
                 const int from = start > base ? int(start - base) : 0;
                 if (at > from) {
@@ -669,8 +682,9 @@ template <typename Popcount>
         bool goOn = true;
         while (from < usable) {
             const int e = events ? std::countr_zero(events) : usable;
-            // A lead just before the event whose sequence takes it in, or an
-            // unsure end: the classifier decides what that makes.
+            // A lead just before the event, which may cut its sequence short
+            // or belong to it, or an unsure end: the classifier decides what
+            // that makes.
             if (e < usable ? (e - 1 >= from && block[e - 1] >= 0xC0) || (e - 2 >= from && block[e - 2] >= 0xE0)
                            : unsureEnd) {
                 goOn = false;

@@ -324,9 +324,12 @@ template <class Sink>
 bool readShiftJis(const std::uint8_t *p, std::size_t n, Sink &sink)
 {
     return readBytes(p, n, sink, [&sink](const std::uint8_t *q, std::size_t left) -> std::size_t {
-        if (isShiftJisLead(q[0]) && left >= 2)
+        if (isShiftJisLead(q[0]) && left >= 2 && isShiftJisTrail(q[1]))
             return sink.put(Cp932::decodeDouble(q[0], q[1])) ? 2 : 0;
-        return sink.put(q[0] >= 0xA0 && q[0] <= 0xDF ? Cp932::decodeSingle(q[0]) : char16_t(q[0])) ? 1 : 0;
+        return sink.put(q[0] >= 0xA0 && q[0] <= 0xDF ? Cp932::decodeSingle(q[0])
+                                                     : decodeSingleByte(TextCode::ShiftJis, q[0]))
+                   ? 1
+                   : 0;
     });
 }
 
@@ -334,11 +337,11 @@ template <class Sink>
 bool readEuc(const std::uint8_t *p, std::size_t n, Sink &sink)
 {
     return readBytes(p, n, sink, [&sink](const std::uint8_t *q, std::size_t left) -> std::size_t {
-        if (left >= 2 && q[0] >= 0xA1 && q[0] <= 0xFE)
+        if (left >= 2 && isEucByte(q[0]) && isEucByte(q[1]))
             return sink.put(decodeEucPair(q[0], q[1])) ? 2 : 0;
         if (left >= 2 && q[0] == 0x8E && q[1] >= 0xA0 && q[1] <= 0xDF)
             return sink.put(Cp932::decodeSingle(q[1])) ? 2 : 0;
-        return sink.put(char16_t(q[0])) ? 1 : 0;
+        return sink.put(decodeSingleByte(TextCode::Euc, q[0])) ? 1 : 0;
     });
 }
 
@@ -380,7 +383,7 @@ bool readUtf8(const std::uint8_t *p, std::size_t n, Sink &sink)
         if (c.charClass == CharClass::Utf8Bom)
             return c.length;
         if (c.charClass == CharClass::Single)
-            return sink.put(char16_t(q[0])) ? 1 : 0;
+            return sink.put(decodeSingleByte(TextCode::Utf8, q[0])) ? 1 : 0;
         char16_t units[2];
         const bool ok = decodeUtf8Sequence(q, c.length, units) == 2 ? sink.put(units[0], units[1]) : sink.put(units[0]);
         return ok ? c.length : 0;
@@ -450,11 +453,11 @@ std::uint8_t *readShiftJisIntoRoomyUtf16(const std::uint8_t *p, std::size_t n, s
         if (b < 0x80) {
             u = b;
             ++i;
-        } else if (isShiftJisLead(b) && n - i >= 2) {
+        } else if (isShiftJisLead(b) && n - i >= 2 && isShiftJisTrail(p[i + 1])) {
             u = Cp932::decodeDouble(b, p[i + 1]);
             i += 2;
         } else {
-            u = b >= 0xA0 && b <= 0xDF ? Cp932::decodeSingle(b) : char16_t(b);
+            u = b >= 0xA0 && b <= 0xDF ? Cp932::decodeSingle(b) : decodeSingleByte(TextCode::ShiftJis, b);
             ++i;
         }
         std::memcpy(out, &u, 2);

@@ -10,6 +10,7 @@
 #include "textview/LineEndKinds.h"
 #include "textview/LineStartState.h"
 #include "textview/TextCodeDetector.h"
+#include "textview/TextTranscoder.h"
 #include "textview/TextViewTextId.h"
 
 #include <QByteArray>
@@ -147,6 +148,45 @@ TEST_F(CTextDataTest, CutsLinesIntoSegmentsByColumns)
     }
 }
 
+// A character whose trail or continuation bytes are missing takes none of
+// the bytes that follow: a line break after it still ends the line, a tab or
+// ESC is still there, and the broken character shows as one replacement.
+TEST_F(CTextDataTest, KeepsWhatFollowsABrokenCharacter)
+{
+    struct Code {
+        TextCode code;
+        const char *broken;
+    };
+    const Code codes[] = {
+        {TextCode::ShiftJis, "\x82"},   {TextCode::Euc, "\xa4"},          {TextCode::Utf8, "\xe3"},
+        {TextCode::Utf8, "\xe3\x81"}, {TextCode::Utf8, "\xf0\x9f\x98"}, {TextCode::Utf7, "\x82"},
+    };
+    struct After {
+        const char *bytes;
+        bool breaks;
+    };
+    const After afters[] = {{"\n", true}, {"\r\n", true}, {"\t", false}, {"\x1b", false}};
+    for (const Code &c : codes) {
+        for (const After &after : afters) {
+            const QByteArray content = QByteArray("a") + c.broken + after.bytes + "b";
+            SCOPED_TRACE(testing::Message() << int(c.code) << ' ' << content.toHex().toStdString());
+            layOut(content, 80, 8, int(c.code));
+            const std::vector<QByteArray> lines =
+                after.breaks ? std::vector<QByteArray>{content.chopped(1), "b"} : std::vector<QByteArray>{content};
+            EXPECT_EQ(pieces(content), lines);
+            QString drawn;
+            for (std::int64_t i = 0; i < data.lineCount(); ++i) {
+                char16_t out[16];
+                ASSERT_TRUE(data.decodeSegment(i, out, 16, 0).ok());
+                drawn += QString(reinterpret_cast<const QChar *>(out));
+            }
+            const QString between = QString::fromLatin1(after.bytes);
+            EXPECT_EQ(drawn, u"a\uFFFD"_qs + (after.breaks ? QString() : between) + u'b');
+            EXPECT_EQ(decodeText(content, c.code), u"a\uFFFD"_qs + between + u'b');
+        }
+    }
+}
+
 // The layout as the rules say it, one classification per character and no
 // shortcut, for a text that fits one window.
 struct ReferenceLayout {
@@ -223,7 +263,7 @@ TEST_F(CTextDataTest, LaysOutAsACharacterByCharacterWalkDoes)
         "\x1a", QByteArray(1, '\0'), "\x01", "\x1b", "\x1b$B", "\x1b(B", "\x1b$", "\xef\xbb\xbf", "\xff\xfe",
         "\xe3\x81\x82", "\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86\xe3\x81\x88", "\xef\xbd\xb1", "\xf0\x9f\x98\x80",
         "\x82\xa0", "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9", "\xb1", "\xa4\xa2\xa4\xa4", "\x8e\xb1",
-        "\x80", "\xfd", "\xc3", "\xc3\xa9", "\xe3\x81", "$\"", QByteArray("A\0", 2), QByteArray("\r\0\n\0", 4), QByteArray("\0\xd8", 2),
+        "\x80", "\xfd", "\xc3", "\xc3\xa9", "\xe3", "\xe3\x81", "$\"", QByteArray("A\0", 2), QByteArray("\r\0\n\0", 4), QByteArray("\0\xd8", 2),
     };
     const TextCode codes[] = {TextCode::Auto,  TextCode::ShiftJis, TextCode::Jis,    TextCode::Euc,
                               TextCode::Utf8,  TextCode::Utf16Le,  TextCode::Utf16Be};

@@ -103,6 +103,25 @@ TEST_F(TextSearchTest, FindsStringsInTheDocumentsOwnCode)
     }
 }
 
+// A character cut short takes none of the bytes after it: text right after
+// it is found.
+TEST_F(TextSearchTest, FindsTextRightAfterABrokenCharacter)
+{
+    const struct {
+        TextCode code;
+        QByteArray bytes;
+    } rows[] = {
+        {TextCode::ShiftJis, "x\x82" "1y"},
+        {TextCode::Euc, "x\xa4" "1y"},
+        {TextCode::Utf8, "x\xe3\x81" "1y"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.bytes.toHex().toStdString());
+        open(row.bytes, row.code);
+        EXPECT_EQ(search(u"1y"_qs, true, 0), row.bytes.indexOf('1'));
+    }
+}
+
 // Forward from s finds matches at s or later; backward from s only matches
 // that start before s, so Find Previous right after a Find Next does not
 // find the same match again.

@@ -130,9 +130,12 @@ inline Utf8Block classifyUtf8Block(const std::uint8_t *p)
     block.columns = block.starts | (lead << 1);
     const std::uint64_t unfinished = (lead2 & ~next) | (lead3 & ~nextTwo);
     // A lead from 0xEF on is an event and vouches for no continuation byte:
-    // most of them do not take two (0xFE, 0xFF take none).
+    // most of them do not take two (0xFE, 0xFF take none). A lead of three
+    // takes the byte two after it only when the one between is a
+    // continuation byte too.
     const std::uint64_t vouching = lead & ~fromEf;
-    const std::uint64_t stray = continuation & ~((vouching << 1) | ((vouching & bit5) << 2));
+    const std::uint64_t stray =
+        continuation & ~((vouching << 1) | ((vouching & bit5) << 2 & continuation << 1));
     block.events = (control | (fromEf & high) | unfinished | stray) & lowBits(block.usable);
     return block;
 }
