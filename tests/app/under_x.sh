@@ -27,6 +27,12 @@ start_program() {
   local window
   window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'VEXO' | sed -n 1p)
   xdotool windowfocus --sync "$window"
+  # Keys typed before the pane shows its folder can be lost on a loaded
+  # machine: wait for the title to name it.
+  for _ in $(seq 100); do
+    case $(xdotool getwindowname "$window") in "VEXO - ["*) break ;; esac
+    sleep 0.1
+  done
   sleep 0.5
 }
 
